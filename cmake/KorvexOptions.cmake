@@ -1,0 +1,12 @@
+# One place for the compiler settings every target of the project shares.
+function(korvex_set_options target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(KORVEX_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  if(KORVEX_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                             -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()

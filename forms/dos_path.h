@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "forms/host_fs.h"
+
+// DOS paths on the host file system. Drive C: is the host root "/"; no other drive exists.
+// A DOS path is code page 850 text, upper case, with backslashes ("C:\HOME\USER"); "/" is
+// accepted as a separator in what is given. Host names are matched case-insensitively one
+// component at a time (an exact match first) and shown in upper case code page 850.
+namespace forms {
+
+// The text a list's Path, Pattern or File Name keeps of what is assigned to it: a-z in upper
+// case, blanks and tabs dropped, everything from a "[" up to the next "]" dropped, the first
+// 128 remaining characters.
+std::string normalise_list_text(std::string_view text);
+
+// Resolves `text` against `current`, an absolute DOS path, lexically: a leading backslash
+// (after an optional "D:") starts at that drive's root (the drive of `current` when none is
+// given); "D:" without a backslash counts from `current` when D is its drive, else from
+// `drive_directory(D)`; other text counts from `current`. "." and ".." are resolved (".." at
+// a root stays there) and a trailing backslash is dropped except at a root. The result is
+// absolute: "C:\" or "C:\A\B", components in upper case. Raises what `drive_directory`
+// raises for an unavailable drive.
+std::string resolve_dos_path(std::string_view current, std::string_view text,
+                             const std::function<std::string(char drive)>& drive_directory);
+
+// True when `name` (a shown, upper-case name) matches one of the ";"-separated patterns;
+// "*" matches any run of characters, "?" one character, and "*.*" every name.
+bool matches_pattern(std::string_view patterns, std::string_view name);
+
+// The directory part and the file part of a DOS path, split at its last backslash; the
+// directory part of "C:\NAME" is the root "C:\".
+struct SplitPath {
+  std::string directory;
+  std::string file;
+};
+SplitPath split_dos_path(std::string_view path);
+
+// One entry of a directory as the lists show it.
+struct DosDirEntry {
+  std::string name;       // shown name: code page 850, upper case, "?" for missing characters
+  std::string host_name;  // the name on the host
+  bool directory = false;
+  bool hidden = false;     // the host name starts with "."
+  bool system = false;     // neither a regular file nor a directory
+  bool read_only = false;  // no write permission
+  std::uint64_t size = 0;
+};
+
+class DosFileSystem {
+ public:
+  explicit DosFileSystem(HostFs& host);
+
+  // The drives that exist ("C"), and the current directory of one ("C:\HOME\USER", from
+  // the process's working directory). Error 68 for a drive that does not exist.
+  std::vector<char> drives() const;
+  std::string current_directory(char drive) const;
+
+  // resolve_dos_path against `current` with the drives of this file system.
+  std::string resolve(std::string_view current, std::string_view text) const;
+
+  // The canonical DOS path (shown names) of an existing directory, resolved against
+  // `current`; nullopt when it does not name an existing directory.
+  std::optional<std::string> existing_directory(std::string_view current, std::string_view text) const;
+
+  // The entries of an existing directory, sorted by shown name. Error 76 when the path is
+  // not an existing directory. Never blocks on FIFOs or devices.
+  std::vector<DosDirEntry> read_directory(std::string_view dos_directory) const;
+
+  // The host path of a file named by a DOS name (relative names count from the current
+  // directory of C:). Its directory must exist (error 76); the last component is the
+  // matching host entry, or, when there is none, the name as given, for creating it (error 64
+  // when it holds characters a new DOS name may not have).
+  std::string host_path_for_file(std::string_view dos_name) const;
+
+  HostFs& host() const { return host_; }
+
+ private:
+  HostFs& host_;
+};
+
+}  // namespace forms

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+// The host file system seen through one interface, so that tests can wrap it and fail a
+// chosen call. Every call mirrors its POSIX namesake: on failure it returns -1 (or a
+// negative count) and sets errno. Paths are host paths (UTF-8 bytes).
+namespace forms {
+
+struct HostDirEntry {
+  std::string name;  // the host name, never "." or ".."
+};
+
+class HostFs {
+ public:
+  virtual ~HostFs() = default;
+
+  virtual int open(const std::string& path, int flags, mode_t mode) = 0;
+  virtual int close(int fd) = 0;
+  virtual ssize_t pread(int fd, void* buffer, size_t count, off_t offset) = 0;
+  virtual ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) = 0;
+  virtual int fstat(int fd, struct stat* info) = 0;
+  virtual int stat(const std::string& path, struct stat* info) = 0;
+  virtual int lstat(const std::string& path, struct stat* info) = 0;
+  virtual int fsync(int fd) = 0;
+  virtual int ftruncate(int fd, off_t length) = 0;
+  virtual int fchmod(int fd, mode_t mode) = 0;
+  virtual int fchown(int fd, uid_t owner, gid_t group) = 0;
+  virtual int set_blocking(int fd) = 0;  // clears O_NONBLOCK
+  virtual int rename(const std::string& from, const std::string& to) = 0;
+  virtual int unlink(const std::string& path) = 0;
+  virtual int link_open_file(int fd, const std::string& path) = 0;  // names an O_TMPFILE file
+  virtual int readlink(const std::string& path, std::string& target) = 0;
+  virtual int list_directory(const std::string& path, std::vector<HostDirEntry>& entries) = 0;
+  virtual int current_directory(std::string& path) = 0;
+};
+
+// The process's real file system.
+HostFs& real_host_fs();
+
+}  // namespace forms
