@@ -15,7 +15,8 @@ std::string decimal_text(std::int64_t value);
 // Decimal text of a single-precision number: the same sign rule, at most 7 significant
 // digits rounded half up, no trailing zeros; plain when it fits in 7 digits (" 1000",
 // " .05"), otherwise one digit, a point and further digits if any, "E", the exponent's
-// sign and two or more exponent digits (" 1.234568E+07", " 1E-08").
+// sign and two or more exponent digits (" 1.234568E+07", " 1E-08"). Infinities and NaN,
+// which no program value reaches, show as " Inf", "-Inf" and " NaN".
 std::string decimal_text(float value);
 
 // Upper-case hexadecimal and octal digits of a 32-bit number, no leading zeros, "0" for 0;
@@ -25,10 +26,12 @@ std::string octal_text(std::int32_t value);
 
 // The number at the start of a text: leading blanks, tabs and line feeds are skipped, an
 // optional sign, digits, a point and an exponent (E or D) are read, and reading stops at the
-// first unusable character. 0 when nothing numeric is there.
+// first unusable character. 0 when nothing numeric is there; infinity past a double's range.
+// "&H1F" and "&O17" read hexadecimal and octal, 32-bit values as two's complement.
 double text_to_number(std::string_view text);
 
-// The nearest whole number, halves to even; error 5 when it does not fit in 64 bits.
+// The nearest whole number, halves to even; error 5 when it is not finite or does not fit
+// in 64 bits.
 std::int64_t round_to_whole(double value);
 
 // Code (0-255) of the first character; error 5 for an empty text.

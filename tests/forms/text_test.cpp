@@ -1,0 +1,174 @@
+#include "forms/text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+
+#include "forms/errors.h"
+
+namespace forms {
+namespace {
+
+// The run-time error number a call raises, 0 when it returns.
+int error_of(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const RuntimeError& error) {
+    return error.number();
+  }
+  return 0;
+}
+
+TEST(Text, DecimalTextOfWholeNumbers) {
+  struct Case { std::int64_t value; const char* text; };
+  const Case cases[] = {
+      {0, " 0"}, {-5, "-5"}, {1000, " 1000"},
+      {std::numeric_limits<std::int64_t>::max(), " 9223372036854775807"},
+      {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(decimal_text(c.value), c.text) << c.value;
+}
+
+TEST(Text, DecimalTextOfSinglePrecision) {
+  struct Case { float value; const char* text; };
+  const Case cases[] = {
+      {0.0f, " 0"}, {-0.0f, " 0"}, {1000.0f, " 1000"}, {-5.0f, "-5"},
+      {0.05f, " .05"}, {-0.5f, "-.5"}, {0.1f, " .1"}, {123456.75f, " 123456.8"},
+      {9999999.0f, " 9999999"}, {1234567.5f, " 1234568"},
+      {1234566.5f, " 1234567"},            // an exact half goes up, not to even
+      {1e-7f, " .0000001"},                // six leading zeros and one digit still fit
+      {1e7f, " 1E+07"}, {12345678.0f, " 1.234568E+07"}, {1e-8f, " 1E-08"},
+      {-2.5e-10f, "-2.5E-10"},
+      {0.0012345675f, " 1.234567E-03"},    // nine plain digits: the exact value is below the half
+      {0.009999999776482582f, " .01"},     // rounding carries into a new leading digit
+      {99999997952.0f, " 1E+11"},
+      {3.4028235e38f, " 3.402823E+38"}, {1.4e-45f, " 1.401298E-45"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(decimal_text(c.value), c.text) << c.text;
+}
+
+TEST(Text, HexAndOctalText) {
+  struct Case { std::int32_t value; const char* hex; const char* octal; };
+  const Case cases[] = {
+      {0, "0", "0"}, {255, "FF", "377"}, {-1, "FFFFFFFF", "37777777777"},
+      {std::numeric_limits<std::int32_t>::min(), "80000000", "20000000000"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(hex_text(c.value), c.hex) << c.value;
+    EXPECT_EQ(octal_text(c.value), c.octal) << c.value;
+  }
+}
+
+TEST(Text, TextToNumberReadsUpToTheFirstUnusableCharacter) {
+  struct Case { const char* text; double value; };
+  const Case cases[] = {
+      {"", 0}, {"abc", 0}, {"-", 0}, {".", 0}, {"  ", 0}, {"\r5", 0},
+      {" 1000", 1000}, {"\t\n 7", 7}, {"-3.5", -3.5}, {"+2", 2}, {" .05", 0.05},
+      {"12ab", 12}, {"1 2", 1}, {"3.x", 3}, {"1.2.3", 1.2},
+      {"1.5E3", 1500}, {"2d-2", 0.02}, {" 1.234568E+07", 12345680}, {"1E", 1}, {"1E+", 1},
+      {"1Ex", 1}, {"1e-400", 0},
+      {"&H1F", 31}, {"&O17", 15}, {"&HFFFFFFFF", -1}, {"&H1G", 1},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(text_to_number(c.text), c.value) << '"' << c.text << '"';
+  EXPECT_EQ(text_to_number("1e400"), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(text_to_number("-1e400"), -std::numeric_limits<double>::infinity());
+}
+
+TEST(Text, RoundToWholeTakesHalvesToEven) {
+  struct Case { double value; std::int64_t whole; };
+  const Case cases[] = {
+      {2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {2.4, 2}, {2.6, 3}, {-0.5, 0},
+      {0.49999999999999994, 0}, {-0x1p63, std::numeric_limits<std::int64_t>::min()},
+      {0x1p62, std::int64_t{1} << 62},
+  };
+  for (const Case& c : cases) EXPECT_EQ(round_to_whole(c.value), c.whole) << c.value;
+
+  const double rejected[] = {0x1p63, -0x1.0000000000001p63, std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()};
+  for (double value : rejected) EXPECT_EQ(error_of([&] { round_to_whole(value); }), kIllegalFunctionCall) << value;
+}
+
+TEST(Text, CharacterCodes) {
+  EXPECT_EQ(char_code("AB"), 65);
+  EXPECT_EQ(char_code("\xFF"), 255);
+  EXPECT_EQ(char_of_code(0), std::string(1, '\0'));
+  EXPECT_EQ(char_of_code(255), "\xFF");
+  EXPECT_EQ(one_byte_field("xyz"), 'x');
+  EXPECT_EQ(one_byte_field("\x82"), 0x82);
+  EXPECT_EQ(one_byte_field(""), ' ');
+
+  EXPECT_EQ(error_of([] { char_code(""); }), kIllegalFunctionCall) << "char_code(\"\")";
+  EXPECT_EQ(error_of([] { char_of_code(-1); }), kIllegalFunctionCall) << "char_of_code(-1)";
+  EXPECT_EQ(error_of([] { char_of_code(256); }), kIllegalFunctionCall) << "char_of_code(256)";
+}
+
+TEST(Text, SubstringsAndParts) {
+  constexpr std::int64_t kRest = -1;
+  struct Case { const char* text; std::int64_t start, length; const char* part; };
+  const Case cases[] = {
+      {"HELLO", 1, 2, "HE"}, {"HELLO", 4, 10, "LO"}, {"HELLO", 5, 1, "O"}, {"HELLO", 6, 1, ""},
+      {"HELLO", 2, 0, ""}, {"", 1, 1, ""}, {"HELLO", 3, kRest, "LLO"}, {"HELLO", 99, kRest, ""},
+      {"HELLO", std::numeric_limits<std::int64_t>::max(), 1, ""},
+      {"HELLO", 2, std::numeric_limits<std::int64_t>::max(), "ELLO"},
+  };
+  for (const Case& c : cases) {
+    const std::string part = c.length == kRest ? substring(c.text, c.start) : substring(c.text, c.start, c.length);
+    EXPECT_EQ(part, c.part) << c.text << " from " << c.start << " length " << c.length;
+  }
+  EXPECT_EQ(left_part("HELLO", 2), "HE");
+  EXPECT_EQ(left_part("HELLO", 9), "HELLO");
+  EXPECT_EQ(left_part("HELLO", 0), "");
+  EXPECT_EQ(right_part("HELLO", 2), "LO");
+  EXPECT_EQ(right_part("HELLO", 9), "HELLO");
+  EXPECT_EQ(right_part("HELLO", 0), "");
+
+  EXPECT_EQ(error_of([] { substring("HELLO", 0, 1); }), kIllegalFunctionCall) << "start 0";
+  EXPECT_EQ(error_of([] { substring("HELLO", 1, -1); }), kIllegalFunctionCall) << "length -1";
+  EXPECT_EQ(error_of([] { substring("", 0); }), kIllegalFunctionCall) << "start 0, no length";
+  EXPECT_EQ(error_of([] { left_part("HELLO", -1); }), kIllegalFunctionCall) << "left -1";
+  EXPECT_EQ(error_of([] { right_part("HELLO", -1); }), kIllegalFunctionCall) << "right -1";
+}
+
+TEST(Text, FindText) {
+  struct Case { const char* haystack; const char* needle; std::int64_t start, position; };
+  const Case cases[] = {
+      {"ABCABC", "BC", 1, 2}, {"ABCABC", "BC", 3, 5}, {"ABCABC", "X", 1, 0}, {"ABCABC", "BC", 6, 0},
+      {"ABCABC", "BC", 7, 0}, {"ABC", "", 2, 2}, {"ABC", "", 4, 0}, {"", "", 1, 0},
+      {"ABC", "ABCD", 1, 0}, {"abc", "B", 1, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(find_text(c.haystack, c.needle, c.start), c.position)
+        << '"' << c.needle << "\" in \"" << c.haystack << "\" from " << c.start;
+  }
+  EXPECT_EQ(error_of([] { find_text("ABC", "A", 0); }), kIllegalFunctionCall) << "start 0";
+}
+
+TEST(Text, UpperCaseAndTrimmingTouchOnlyTheirBytes) {
+  EXPECT_EQ(upper_case("abc xyz 09\x82\x87\xE1"), "ABC XYZ 09\x90\x80\xE1");
+  EXPECT_EQ(trim_leading_blanks("  a b  "), "a b  ");
+  EXPECT_EQ(trim_trailing_blanks("  a b  "), "  a b");
+  EXPECT_EQ(trim_blanks("  a b  "), "a b");
+  EXPECT_EQ(trim_blanks("\t a \t"), "\t a \t");
+  EXPECT_EQ(trim_blanks("   "), "");
+}
+
+TEST(Text, CompareTextByUnsignedBytes) {
+  struct Case { const char* a; const char* b; int sign; };
+  const Case cases[] = {
+      {"", "", 0}, {"ABC", "ABC", 0}, {"AB", "ABC", -1}, {"", "A", -1}, {"ABD", "ABC", 1},
+      {"\x82", "z", 1},  // a byte above 127 sorts after ASCII
+      {"a", "B", 1},
+  };
+  for (const Case& c : cases) {
+    const int result = compare_text(c.a, c.b);
+    EXPECT_EQ((result > 0) - (result < 0), c.sign) << '"' << c.a << "\" vs \"" << c.b << '"';
+    const int reversed = compare_text(c.b, c.a);
+    EXPECT_EQ((reversed > 0) - (reversed < 0), -c.sign) << '"' << c.b << "\" vs \"" << c.a << '"';
+  }
+}
+
+}  // namespace
+}  // namespace forms
