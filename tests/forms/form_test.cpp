@@ -1,0 +1,214 @@
+#include "forms/form.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "forms/app.h"
+#include "forms/command_button.h"
+#include "forms/errors.h"
+#include "forms/headless_backend.h"
+#include "forms/label.h"
+#include "forms/picture_box.h"
+#include "forms/text_box.h"
+
+namespace forms {
+namespace {
+
+using Log = std::vector<std::string>;
+
+// A small form: a label with an access key before a text box, three buttons (one hidden)
+// and a panel holding one more, with tab indexes out of control-list order.
+class FormTest : public ::testing::Test {
+ protected:
+  FormTest() : app(backend) {
+    app.register_form("Test", [this](App& owner) { return design(owner); });
+  }
+
+  CommandButton& add_button(Form& form, Control& container, const std::string& name, int tab, int top) {
+    CommandButton& button = form.add<CommandButton>(container, name);
+    button.set_caption("&" + name.substr(3));
+    button.set_tab_index(tab);
+    button.set_top(top);
+    button.set_left(20);
+    button.set_height(2);
+    button.set_width(12);
+    button.on_click = [this, name] { log.push_back("click " + name); };
+    button.on_focus_gained = [this, name] { log.push_back("focus " + name); };
+    return button;
+  }
+
+  std::unique_ptr<Form> design(App& owner) {
+    auto form = std::make_unique<Form>(owner, "Test");
+    form->move(0, 0, 40, 14);
+    Label& label = form->add<Label>(*form, "lblName");
+    label.set_caption("&Name:");
+    label.set_width(6);
+    label.set_tab_index(0);
+    TextBox& box = form->add<TextBox>(*form, "txtName");
+    box.set_tab_index(1);
+    box.set_left(8);
+    box.set_width(10);
+    box.on_focus_gained = [this] { log.push_back("focus txtName"); };
+    add_button(*form, *form, "cmdThird", 4, 2);
+    add_button(*form, *form, "cmdFirst", 2, 4);
+    add_button(*form, *form, "cmdHidden", 3, 6).set_visible(false);
+    PictureBox& panel = form->add<PictureBox>(*form, "pctPanel");
+    panel.set_top(9);
+    panel.set_height(4);
+    panel.set_width(36);
+    panel.set_border_style(kSingleBorder);
+    add_button(*form, panel, "cmdInside", 5, 0);
+    return form;
+  }
+
+  Form& test_form() { return app.form("Test"); }
+
+  HeadlessBackend backend;
+  App app;
+  Log log;
+};
+
+TEST_F(FormTest, ControlsAreFoundByNameWithoutRegardToCase) {
+  Form& form = app.form("TEST");
+  EXPECT_EQ(&form, &app.form("test"));
+  EXPECT_EQ(&form.control("TXTNAME"), &form.get<TextBox>("txtname"));
+  EXPECT_EQ(form.controls().front(), &form);
+  EXPECT_EQ(form.controls()[2]->name(), "txtName");
+  EXPECT_THROW(form.control("txtMissing"), std::out_of_range);
+}
+
+TEST_F(FormTest, UnloadDiscardsTheFormAndTheNextAccessLoadsItAsStored) {
+  app.form("Test").get<Label>("lblName").set_caption("changed");
+  app.unload(app.form("Test"));
+  EXPECT_FALSE(app.is_loaded("Test"));
+  EXPECT_EQ(app.form("Test").get<Label>("lblName").caption(), "&Name:");
+}
+
+TEST_F(FormTest, TabOrderFollowsTabIndexSkipsWhatCannotTakeTheFocusAndWraps) {
+  struct Case {
+    Key key;
+    std::uint8_t modifiers;
+    const char* focused_after;
+  };
+  const Case cases[] = {
+      {Key::kTab, 0, "cmdFirst"},      {Key::kTab, 0, "cmdThird"}, {Key::kTab, 0, "cmdInside"},
+      {Key::kTab, 0, "txtName"},       {Key::kTab, kShift, "cmdInside"}, {Key::kTab, kShift, "cmdThird"},
+  };
+  Form& form = test_form();
+  for (const Case& c : cases) backend.key(c.key, c.modifiers).then([&form, &c] {
+    EXPECT_EQ(form.focused()->name(), c.focused_after) << "after " << Event::key_press(c.key, c.modifiers);
+  });
+  backend.then([&form] { form.hide(); });
+  backend.key(Key::kF12);
+  form.show();
+  EXPECT_EQ(log.front(), "focus txtName");  // the first control in tab order when shown
+}
+
+TEST_F(FormTest, HiddenPanelTakesItsControlsOutOfTheTabOrder) {
+  Form& form = test_form();
+  form.get<PictureBox>("pctPanel").set_visible(false);
+  std::vector<std::string> names;
+  for (const Control* control : form.tab_order()) names.push_back(control->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"txtName", "cmdFirst", "cmdThird"}));
+}
+
+TEST_F(FormTest, AccessKeysPressButtonsAndLabelsFocusTheNextControl) {
+  Form& form = test_form();
+  backend.alt('f').alt('i').alt('h').alt('n').then([&form] { form.hide(); }).key(Key::kF12);
+  form.show();
+  EXPECT_EQ(log, (Log{"focus txtName", "focus cmdFirst", "click cmdFirst", "focus cmdInside", "click cmdInside",
+                      "focus txtName"}));
+}
+
+TEST_F(FormTest, EnterPressesTheDefaultButtonAndEscTheCancelButtonWithoutMovingTheFocus) {
+  Form& form = test_form();
+  form.get<CommandButton>("cmdFirst").set_default(true);
+  form.get<CommandButton>("cmdThird").set_cancel(true);
+  form.get<CommandButton>("cmdInside").set_default(true);  // takes Default from cmdFirst
+  backend.key(Key::kEnter).key(Key::kEscape).key(Key::kTab).key(Key::kEnter);
+  backend.then([&form] { form.hide(); }).key(Key::kF12);
+  form.show();
+  EXPECT_EQ(log, (Log{"focus txtName", "click cmdInside", "click cmdThird", "focus cmdFirst", "click cmdFirst"}));
+}
+
+TEST_F(FormTest, ModalShowReturnsWhenAHandlerHidesOrUnloadsTheForm) {
+  Form& form = test_form();
+  form.get<CommandButton>("cmdFirst").on_click = [&form] { form.hide(); };
+  backend.alt('f');
+  form.show();
+  EXPECT_FALSE(form.visible());
+  EXPECT_EQ(backend.pending(), 0u);
+
+  Form& again = test_form();
+  again.get<CommandButton>("cmdThird").on_click = [this, &again] {
+    again.hide();
+    app.unload(again);
+  };
+  backend.alt('t');
+  again.show();
+  EXPECT_FALSE(app.is_loaded("Test"));
+}
+
+TEST_F(FormTest, AModalLoopWithoutScriptedInputFailsAtOnce) {
+  EXPECT_THROW(test_form().show(), ScriptExhausted);
+}
+
+TEST_F(FormTest, AnErrorAHandlerDoesNotTrapStopsAtTheEventFrame) {
+  Form& form = test_form();
+  form.get<CommandButton>("cmdFirst").on_click = [] { raise_error(kFileNotFound); };
+  backend.alt('f');
+  try {
+    form.show();
+    FAIL() << "the error was lost";
+  } catch (const RuntimeError&) {
+    FAIL() << "a trap outside the event handler caught the error";
+  } catch (const UntrappedError& error) {
+    EXPECT_EQ(error.number(), kFileNotFound);
+  }
+}
+
+TEST_F(FormTest, LabelRaisesChangeOnlyWhenItsCaptionChanges) {
+  Label& label = test_form().get<Label>("lblName");
+  int changes = 0;
+  label.on_change = [&changes] { ++changes; };
+  label.set_caption("&Name:");
+  EXPECT_EQ(changes, 0);
+  label.set_caption("Other");
+  label.set_caption("Other");
+  EXPECT_EQ(changes, 1);
+}
+
+TEST_F(FormTest, MessageBoxIsModalAndTheFocusComesBack) {
+  Form& form = test_form();
+  form.get<CommandButton>("cmdFirst").on_click = [this] { app.message_box("Saved.", 0, "Note"); };
+  std::string shown;
+  backend.alt('f').then([&] { shown = backend.frame_text(); }).key(Key::kEnter);
+  backend.then([&form] { EXPECT_EQ(form.focused()->name(), "cmdFirst"); form.hide(); }).key(Key::kF12);
+  form.show();
+  EXPECT_NE(shown.find("Saved."), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" Note "), std::string::npos) << shown;
+}
+
+TEST_F(FormTest, AClickFocusesAndPressesTheButtonUnderIt) {
+  Form& form = test_form();
+  form.get<CommandButton>("cmdThird").on_click = [&form] { form.hide(); };
+  backend.click(2, 25);
+  form.show();
+  EXPECT_EQ(form.focused()->name(), "cmdThird");
+}
+
+TEST_F(FormTest, PanelControlsAreDrawnInsideItsBorder) {
+  Form& form = test_form();
+  Screen screen(25, 80);
+  form.set_visible(true);
+  form.paint_all(screen);
+  // The panel's interior starts one cell inside its frame at row 9: the button's face is
+  // on row 10 from column 21.
+  EXPECT_EQ(screen.row_bytes(10).substr(21, 12), "[  Inside  ]");
+  EXPECT_EQ(screen.at(9, 0).byte, 0xDA);
+}
+
+}  // namespace
+}  // namespace forms
