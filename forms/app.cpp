@@ -73,6 +73,7 @@ void App::show_modal(Form& form) {
       app.shown_.erase(std::remove(app.shown_.begin(), app.shown_.end(), &form), app.shown_.end());
       if (previous != nullptr && previous_focus != nullptr && previous->loaded_) previous->focused_ = previous_focus;
       if (app.dispatch_depth_ == 0) app.unloaded_.clear();
+      if (app.shown_.empty()) app.backend_.release();
     }
   } restore{*this, form, previous, previous_focus};
 

@@ -25,6 +25,9 @@ class Backend {
   virtual Event next_event() = 0;
 
   virtual void beep() = 0;
+
+  // No form is shown any more: a backend that holds a device may give it back now.
+  virtual void release() {}
 };
 
 }  // namespace forms

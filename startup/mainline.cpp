@@ -1,0 +1,57 @@
+#include "startup/mainline.h"
+
+#include "dialogs/cmndlgf.h"
+#include "editor/korvex_form.h"
+#include "forms/errors.h"
+#include "forms/text.h"
+#include "startup/command_line_load.h"
+
+namespace korvex {
+
+namespace {
+
+void show_title_screen(forms::Console& console) {
+  console.clear();
+  console.print_line("                        KORVEX Ver 1.0");
+  console.print_line("");
+  console.print_line("                              BY");
+  console.print_line("                     Cornelius Odel Varga");
+  console.print_line("");
+  console.print_line("");
+  console.print_line("");
+  console.line_input("PRESS THE ENTER KEY TO GO ON");
+}
+
+}  // namespace
+
+void register_forms(forms::App& app) {
+  app.register_form(kKorvexFormName, load_korvex_form);
+  app.register_form(kCmnDlgFormName, load_frmCmnDlg);
+}
+
+std::string file_name_from_command_tail(std::string_view command_tail) {
+  std::string name(command_tail.substr(std::min(command_tail.find_first_not_of(' '), command_tail.size())));
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return forms::upper_case(name);
+}
+
+int MAINLINE(forms::App& app, forms::Console& console, std::string_view command_tail) {
+  show_title_screen(console);
+  console.clear();
+  try {
+    const std::string file_name = file_name_from_command_tail(command_tail);
+    if (!file_name.empty()) command_line_load(app, file_name);
+    app.form(kKorvexFormName).show(1);
+  } catch (const forms::RuntimeError&) {
+    console.clear();
+    console.print_line("");
+    console.print_line("ERROR  - BAD INPUT FILE NAME");
+    return 1;
+  }
+  console.clear();
+  return 0;
+}
+
+}  // namespace korvex

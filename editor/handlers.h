@@ -1,0 +1,17 @@
+#pragma once
+
+// The main window's event handlers, one per bound event.
+namespace korvex {
+
+class KorvexForm;
+
+void open_file_bt_click(KorvexForm& window);  // ask for a file and load its first block
+void next_bt_click(KorvexForm& window);       // the next block
+void PREV_BT_click(KorvexForm& window);       // the previous block
+void text1_key_release(KorvexForm& window, int key_code, int shift);  // inspect at the caret
+void save_click(KorvexForm& window);      // write the block back at its place
+void save_bt_click(KorvexForm& window);   // save the block as a new file
+void new_bt_click(KorvexForm& window);    // empty the block
+void exit_bt_click(KorvexForm& window);   // hide and unload the window
+
+}  // namespace korvex

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+
+#include "forms/app.h"
+#include "forms/command_button.h"
+#include "forms/form.h"
+#include "forms/label.h"
+#include "forms/text_box.h"
+
+// The main window `Korvex` as stored: the form and its 33 controls in control-list order.
+// The window's handlers address the controls through these members; other modules reach
+// them by name through the run time.
+namespace korvex {
+
+class KorvexForm : public forms::Form {
+ public:
+  explicit KorvexForm(forms::App& app);
+
+  forms::CommandButton* open_file_bt;
+  forms::CommandButton* exit_bt;
+  forms::TextBox* text1;
+  forms::Label* Label1;
+  forms::Label* ansi_code;
+  forms::Label* key_display;
+  forms::Label* Label2;
+  forms::Label* file_size;
+  forms::CommandButton* PREV_BT;
+  forms::CommandButton* next_bt;
+  forms::CommandButton* save_bt;
+  forms::Label* Label3;
+  forms::Label* Label4;
+  forms::CommandButton* save;
+  forms::Label* Label5;
+  forms::Label* start_byte;
+  forms::Label* end_byte;
+  forms::Label* Label6;
+  forms::Label* Label7;
+  forms::Label* hold_filename;
+  forms::Label* Label8;
+  forms::Label* amount;
+  forms::CommandButton* new_bt;
+  forms::Label* Label9;
+  forms::Label* Label10;
+  forms::Label* stat;
+  forms::Label* Label11;
+  forms::Label* byte_in_mem;
+  forms::Label* Label12;
+  forms::Label* hex_ouput;
+  forms::Label* oct_output;
+  forms::Label* Label13;
+  forms::Label* Label14;
+
+ private:
+  void bind_handlers();
+};
+
+// The name under which the run time loads the window, and its stored design.
+inline constexpr const char* kKorvexFormName = "Korvex";
+std::unique_ptr<forms::Form> load_korvex_form(forms::App& app);
+
+// The banner and the ruler, the window's two long captions.
+inline constexpr const char* kBanner = "K O R V E X      B Y       C O R N E L I U S      V A R G A";
+inline constexpr const char* kRuler = "1234567890123456789012345678901234567890123456789012345678901234567890";
+
+}  // namespace korvex

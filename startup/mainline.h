@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "forms/app.h"
+#include "forms/console.h"
+
+// The start-up module: from the title screen to the end of the program.
+namespace korvex {
+
+// Registers the stored designs of the program's forms with the run time.
+void register_forms(forms::App& app);
+
+// The file name start-up takes from the command tail: leading blanks dropped, trailing
+// blanks kept, upper case (a-z, then the accented letters).
+std::string file_name_from_command_tail(std::string_view command_tail);
+
+// Runs the program: title screen, the optional command-line load, the main window until
+// Exit. Returns the exit status: 0 after Exit, 1 after the start-up error message.
+int MAINLINE(forms::App& app, forms::Console& console, std::string_view command_tail);
+
+}  // namespace korvex
