@@ -1,0 +1,26 @@
+#include <benchmark/benchmark.h>
+
+#include "editor/korvex_form.h"
+#include "forms/app.h"
+#include "forms/headless_backend.h"
+
+namespace {
+
+// Drawing the whole main window into the cell buffer, as the event loop does before it
+// waits for each event.
+void BM_DrawMainWindow(benchmark::State& state) {
+  forms::HeadlessBackend backend;
+  forms::App app(backend);
+  app.register_form(korvex::kKorvexFormName, korvex::load_korvex_form);
+  korvex::KorvexForm& window = app.form_as<korvex::KorvexForm>(korvex::kKorvexFormName);
+  window.set_visible(true);
+  window.text1->set_text(std::string(1000, 'x'));
+  forms::Screen screen(25, 80);
+  for (auto _ : state) {
+    window.paint_all(screen);
+    benchmark::DoNotOptimize(screen);
+  }
+}
+BENCHMARK(BM_DrawMainWindow);
+
+}  // namespace
