@@ -16,6 +16,7 @@ fuzz_seconds=5
 if [ "$ci" -eq 1 ]; then
   werror=ON
   fuzz_seconds=60
+  export KORVEX_INSTALL_PACKAGE=1
 fi
 
 step() { printf '\n== %s\n' "$*"; }
@@ -31,7 +32,7 @@ if [ "$ci" -eq 1 ]; then
     -DKORVEX_BENCHMARKS=OFF >/dev/null
   cmake --build "$here/build/asan" -j "$jobs"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir "$here/build/asan" --output-on-failure -j "$jobs"
+    ctest --test-dir "$here/build/asan" --output-on-failure -j "$jobs" -LE package
 fi
 
 if command -v clang++ >/dev/null 2>&1; then

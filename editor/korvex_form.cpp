@@ -11,6 +11,21 @@ using forms::TextBox;
 
 namespace {
 
+constexpr const char* kMainWindowHelp =
+    "Keys of the main window\n"
+    "\n"
+    "Tab, Shift+Tab   next / previous button or the block\n"
+    "Alt+O  Open File            Alt+N  Next block\n"
+    "Alt+P  Previous block       Alt+S  Save the block in place\n"
+    "Alt+V  Save as File         Alt+C  Clear the block\n"
+    "Alt+X  Exit (edits not saved are dropped)\n"
+    "\n"
+    "In the block: arrows, Home, End, PgUp, PgDn,\n"
+    "Ctrl+Home, Ctrl+End move the caret; Insert switches\n"
+    "overwrite on and off; Enter inserts CR LF.\n"
+    "\n"
+    "The manual: man korvex";
+
 constexpr int kCyan = forms::kCyan;
 constexpr int kLightGrey = forms::kLightGrey;
 
@@ -112,6 +127,7 @@ KorvexForm::KorvexForm(forms::App& app) : Form(app, kKorvexFormName) {
                       byte_in_mem, hex_ouput, oct_output}) {
     data->set_access_marks(false);
   }
+  set_help_text(kMainWindowHelp);
   bind_handlers();
 }
 

@@ -40,8 +40,10 @@ Form::~Form() = default;
 void Form::adopt(std::unique_ptr<Control> control, Control& container) {
   control->form_ = this;
   control->container_ = &container;
+  Control& adopted = *control;
   list_.push_back(control.get());
   owned_.push_back(std::move(control));
+  adopted.attached();
 }
 
 Control& Form::control(std::string_view name) const {
@@ -219,6 +221,10 @@ void Form::dispatch(const Event& event) {
 }
 
 bool Form::dispatch_form_key(const Event& event) {
+  if (event.key == Key::kF1 && event.modifiers == 0 && !help_text_.empty()) {
+    app_.message_box(help_text_, 0, "Help");
+    return true;
+  }
   const bool shift_only = (event.modifiers & ~kShift) == 0;
   if (event.key == Key::kTab && shift_only) {
     if (Control* next = next_in_tab_order(focused_, (event.modifiers & kShift) == 0)) set_focus(*next);

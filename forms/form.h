@@ -62,6 +62,10 @@ class Form : public Control {
   bool auto_redraw() const { return auto_redraw_; }
   void set_auto_redraw(bool on) { auto_redraw_ = on; }
 
+  // The text F1 shows in a message box while this form is in front; none when empty.
+  const std::string& help_text() const { return help_text_; }
+  void set_help_text(std::string text) { help_text_ = std::move(text); }
+
   // Methods. Show(1) runs the modal loop until the form is hidden or unloaded.
   void show(int modal = 1);
   void hide() { set_visible(false); }
@@ -98,6 +102,7 @@ class Form : public Control {
   bool maximize_button_ = false;
   int window_state_ = 0;
   bool auto_redraw_ = false;
+  std::string help_text_;
   bool loaded_ = true;
 };
 

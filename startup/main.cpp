@@ -1,13 +1,21 @@
 #include <clocale>
 #include <cstdio>
+#include <string>
 
 #include "forms/app.h"
 #include "forms/console.h"
 #include "forms/errors.h"
 #include "forms/terminal_session.h"
+#include "startup/command_line_options.h"
 #include "startup/mainline.h"
 
 int main(int argc, char** argv) {
+  if (const auto option = korvex::command_line_option(argc, argv)) {
+    const std::string text =
+        *option == korvex::CommandLineOption::kHelp ? korvex::usage_text() : korvex::version_text();
+    std::fputs(text.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   std::setlocale(LC_ALL, "");
   forms::TerminalSession terminal;
   forms::Console console;

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The two options of the command line. Only a command tail that is exactly "--help" or
+// "--version" is an option; any other tail is a file name.
+namespace korvex {
+
+enum class CommandLineOption { kHelp, kVersion };
+
+std::optional<CommandLineOption> command_line_option(int argc, const char* const* argv);
+
+// What the options print, each ending with a line end.
+std::string usage_text();
+std::string version_text();
+
+}  // namespace korvex
