@@ -9,7 +9,9 @@
 
 // File channels (numbered 1 to 255): binary access at 1-based 64-bit positions and output
 // files. Writes are collected while the channel is open and reach the file at close, where
-// they are checked to the end; a failed close leaves the file as it was.
+// they are checked to the end; a failed close leaves the file as it was. A number outside
+// 1 to 255, an unopened channel, opening one already open, or a call the channel's kind
+// does not offer raises 52; a position below 1 raises 5.
 namespace forms {
 
 class FileChannels {
@@ -25,7 +27,8 @@ class FileChannels {
   void open_binary(int channel, std::string_view dos_name);
 
   // Opens an output file: on close the file holds exactly what was printed, created or
-  // replacing the old one in one step (its permissions kept, a symlink followed).
+  // replacing the old one in one step (its permissions kept, a symlink followed). Error 75
+  // when the target exists and is not a regular file.
   void open_output(int channel, std::string_view dos_name);
 
   bool is_open(int channel) const;
@@ -34,7 +37,8 @@ class FileChannels {
   std::int64_t length(int channel) const;
 
   // The byte at a 1-based position; past the end: 0, and end_of_file() becomes true.
-  // end_of_file() is false after the open and after a read that found a byte.
+  // end_of_file() is false after the open and after a read that found a byte. Error 75 on
+  // a channel opened write-only.
   std::uint8_t get_byte(int channel, std::int64_t position);
   bool end_of_file(int channel) const;
 
@@ -51,7 +55,8 @@ class FileChannels {
   // is skipped.
   void close(int channel);
 
-  // Closes without writing anything collected; never raises.
+  // Closes without writing anything collected (an output's target is left untouched);
+  // never raises.
   void discard(int channel) noexcept;
   void discard_all() noexcept;
 

@@ -35,7 +35,7 @@ std::string resolve_dos_path(std::string_view current, std::string_view text,
 bool matches_pattern(std::string_view patterns, std::string_view name);
 
 // The directory part and the file part of a DOS path, split at its last backslash; the
-// directory part of "C:\NAME" is the root "C:\".
+// directory part of "C:\NAME" is the root "C:\". Without a backslash all is the file part.
 struct SplitPath {
   std::string directory;
   std::string file;
@@ -44,12 +44,12 @@ SplitPath split_dos_path(std::string_view path);
 
 // One entry of a directory as the lists show it.
 struct DosDirEntry {
-  std::string name;       // shown name: code page 850, upper case, "?" for missing characters
+  std::string name;       // shown name: code page 850, upper case, "?" for missing characters and "\\"
   std::string host_name;  // the name on the host
   bool directory = false;
   bool hidden = false;     // the host name starts with "."
   bool system = false;     // neither a regular file nor a directory
-  bool read_only = false;  // no write permission
+  bool read_only = false;  // this process may not write it (a dangling symlink is not)
   std::uint64_t size = 0;
 };
 
@@ -69,14 +69,16 @@ class DosFileSystem {
   // `current`; nullopt when it does not name an existing directory.
   std::optional<std::string> existing_directory(std::string_view current, std::string_view text) const;
 
-  // The entries of an existing directory, sorted by shown name. Error 76 when the path is
-  // not an existing directory. Never blocks on FIFOs or devices.
+  // The entries of an existing directory (relative paths count from C:'s current one),
+  // sorted by shown name. Error 76 when the path is not an existing directory. Never opens
+  // or blocks on FIFOs or devices.
   std::vector<DosDirEntry> read_directory(std::string_view dos_directory) const;
 
   // The host path of a file named by a DOS name (relative names count from the current
   // directory of C:). Its directory must exist (error 76); the last component is the
   // matching host entry, or, when there is none, the name as given, for creating it (error 64
-  // when it holds characters a new DOS name may not have).
+  // when it holds a blank, a control code or one of " * + , : ; < = > ? [ ] |, or is empty).
+  // Host errors on the way raise their own numbers.
   std::string host_path_for_file(std::string_view dos_name) const;
 
   HostFs& host() const { return host_; }

@@ -26,6 +26,7 @@ class HostFs {
   virtual int fstat(int fd, struct stat* info) = 0;
   virtual int stat(const std::string& path, struct stat* info) = 0;
   virtual int lstat(const std::string& path, struct stat* info) = 0;
+  virtual int access(const std::string& path, int mode) = 0;  // checks the effective ids
   virtual int fsync(int fd) = 0;
   virtual int ftruncate(int fd, off_t length) = 0;
   virtual int fchmod(int fd, mode_t mode) = 0;

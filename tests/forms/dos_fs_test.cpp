@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "forms/dos_path.h"
+#include "forms/errors.h"
+#include "tests/support/dos_name.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
+
+namespace forms {
+namespace {
+
+using korvex_test::dos_path_of;
+using korvex_test::TempDir;
+
+int error_of(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const RuntimeError& error) {
+    return error.number();
+  }
+  return 0;
+}
+
+class DosFs : public testing::Test {
+ protected:
+  void SetUp() override {
+    temp_.write("MixedCase.Bin", "abc");
+    temp_.write("a-rather-long-file-name-for-a-list.extension", "");
+    temp_.write(".hidden", "h");
+    temp_.write("has blank.txt", "b");
+    temp_.write("\u20AC.txt", "euro");
+    temp_.make_directory("Sub");
+    temp_.write("Sub/inner.dat", "1234");
+    ASSERT_EQ(::mkfifo(temp_.file("pipe").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("missing-target", temp_.file("dangling").c_str()), 0);
+    ASSERT_EQ(::symlink("Sub", temp_.file("linked").c_str()), 0);
+    dir_ = dos_path_of(temp_.path());
+  }
+
+  const DosDirEntry& entry(const std::vector<DosDirEntry>& entries, std::string_view name) {
+    const auto named = [&](const DosDirEntry& e) { return e.name == name; };
+    const auto found = std::find_if(entries.begin(), entries.end(), named);
+    EXPECT_NE(found, entries.end()) << name;
+    return *found;
+  }
+
+  TempDir temp_;
+  std::string dir_;
+  DosFileSystem dos_{real_host_fs()};
+};
+
+TEST_F(DosFs, ReadDirectoryShowsNamesAndFlags) {
+  const auto entries = dos_.read_directory(dir_);
+  std::vector<std::string> names;
+  for (const auto& e : entries) names.push_back(e.name);
+  const std::vector<std::string> expected = {
+      ".HIDDEN", "?.TXT", "A-RATHER-LONG-FILE-NAME-FOR-A-LIST.EXTENSION", "DANGLING", "HAS BLANK.TXT",
+      "LINKED", "MIXEDCASE.BIN", "PIPE", "SUB"};
+  EXPECT_EQ(names, expected);
+
+  const struct {
+    std::string_view name;
+    std::string_view host_name;
+    bool directory, hidden, system;
+    std::uint64_t size;
+  } cases[] = {
+      {"MIXEDCASE.BIN", "MixedCase.Bin", false, false, false, 3},
+      {".HIDDEN", ".hidden", false, true, false, 1},
+      {"?.TXT", "\u20AC.txt", false, false, false, 4},
+      {"SUB", "Sub", true, false, false, 0},
+      {"LINKED", "linked", true, false, false, 0},
+      {"PIPE", "pipe", false, false, true, 0},
+      {"DANGLING", "dangling", false, false, true, 0},
+  };
+  for (const auto& c : cases) {
+    const DosDirEntry& e = entry(entries, c.name);
+    EXPECT_EQ(e.host_name, c.host_name) << c.name;
+    EXPECT_EQ(e.directory, c.directory) << c.name;
+    EXPECT_EQ(e.hidden, c.hidden) << c.name;
+    EXPECT_EQ(e.system, c.system) << c.name;
+    EXPECT_EQ(e.size, c.size) << c.name;
+    EXPECT_FALSE(e.read_only) << c.name;
+  }
+}
+
+TEST_F(DosFs, ReadOnlyMeansThisProcessCannotWrite) {
+  ASSERT_EQ(::chmod(temp_.file("MixedCase.Bin").c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(temp_.file("Sub").c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(temp_.path().c_str(), 0755), 0);
+  const auto flags = [this] {
+    const auto entries = dos_.read_directory(dir_);
+    return (entry(entries, "MIXEDCASE.BIN").read_only ? 1 : 0) | (entry(entries, "SUB").read_only ? 2 : 0) |
+           (entry(entries, "?.TXT").read_only ? 4 : 0);
+  };
+  if (::geteuid() != 0) {
+    EXPECT_EQ(flags(), 1);
+    return;
+  }
+  EXPECT_EQ(flags(), 0) << "root may write a mode 0444 file";
+  // As nobody, root's 0644 file is read-only too; the 0777 directory is not.
+  EXPECT_EQ(korvex_test::run_unprivileged(flags), 5);
+}
+
+TEST_F(DosFs, HostPathPrefersTheExactNameThenTheFirstCaseInsensitiveOne) {
+  TempDir twins;
+  twins.write("data.txt", "lower");
+  twins.write("DATA.TXT", "upper");
+  twins.write("Log.txt", "first");
+  twins.write("log.txt", "second");
+  const std::string dir = dos_path_of(twins.path());
+  EXPECT_EQ(dos_.host_path_for_file(dir + "\\data.txt"), twins.file("DATA.TXT"));
+  EXPECT_EQ(dos_.host_path_for_file(dir + "\\LOG.TXT"), twins.file("Log.txt"));
+}
+
+TEST_F(DosFs, HostPathForExistingAndNewNames) {
+  const struct {
+    std::string dos_name;
+    std::string host_path;
+  } cases[] = {
+      {dir_ + "\\mixedcase.bin", temp_.file("MixedCase.Bin")},
+      {dir_ + "\\SUB\\INNER.DAT", temp_.file("Sub/inner.dat")},
+      {dir_ + "/sub/../sub/./inner.dat", temp_.file("Sub/inner.dat")},
+      {dir_ + "\\?.TXT", temp_.file("\u20AC.txt")},
+      {dir_ + "\\HAS BLANK.TXT", temp_.file("has blank.txt")},
+      {dir_ + "\\LINKED\\INNER.DAT", temp_.file("linked/inner.dat")},
+      {dir_ + "\\NEW.BIN", temp_.file("NEW.BIN")},
+      {dir_ + "\\sub\\new.bin", temp_.file("Sub/NEW.BIN")},
+      {dir_ + "\\\x90T\x90.TXT", temp_.file("\u00C9T\u00C9.TXT")},
+      {dir_ + "\\SUB", temp_.file("Sub")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dos_.host_path_for_file(c.dos_name), c.host_path) << c.dos_name;
+}
+
+TEST_F(DosFs, HostPathCountsRelativeNamesFromTheCurrentDirectory) {
+  const std::string saved = std::filesystem::current_path();
+  ASSERT_EQ(::chdir(temp_.file("Sub").c_str()), 0);
+  const std::string current = dos_.current_directory('c');
+  const std::string inner = dos_.host_path_for_file("INNER.DAT");
+  const std::string up = dos_.host_path_for_file("..\\MIXEDCASE.BIN");
+  ASSERT_EQ(::chdir(saved.c_str()), 0);
+  EXPECT_EQ(current, dir_ + "\\SUB");
+  EXPECT_EQ(inner, temp_.file("Sub/inner.dat"));
+  EXPECT_EQ(up, temp_.file("MixedCase.Bin"));
+}
+
+TEST_F(DosFs, ErrorsForBadNamesMissingPathsAndOtherDrives) {
+  const struct {
+    std::function<void()> step;
+    int number;
+    std::string what;
+  } cases[] = {
+      {[&] { dos_.host_path_for_file(dir_ + "\\FILE.BIN EXTRA"); }, kBadFileName, "blank"},
+      {[&] { dos_.host_path_for_file(""); }, kBadFileName, "empty name"},
+      {[&] { dos_.host_path_for_file(dir_ + "\\A*B"); }, kBadFileName, "star"},
+      {[&] { dos_.host_path_for_file(dir_ + "\\A?B"); }, kBadFileName, "question mark"},
+      {[&] { dos_.host_path_for_file(dir_ + "\\AB:C"); }, kBadFileName, "colon"},
+      {[&] { dos_.host_path_for_file(dir_ + "\\A\x01" "B"); }, kBadFileName, "control code"},
+      {[&] { dos_.host_path_for_file(dir_ + "\\A+B;C"); }, kBadFileName, "plus and semicolon"},
+      {[&] { dos_.host_path_for_file(dir_ + "\\A<B>|[]=,\""); }, kBadFileName, "reserved signs"},
+      {[&] { dos_.host_path_for_file(dir_ + "\\NOSUCH\\FILE"); }, kPathNotFound, "missing directory"},
+      {[&] { dos_.host_path_for_file(dir_ + "\\MIXEDCASE.BIN\\X"); }, kPathNotFound, "file as directory"},
+      {[&] { dos_.read_directory(dir_ + "\\NOSUCH"); }, kPathNotFound, "list missing"},
+      {[&] { dos_.read_directory(dir_ + "\\MIXEDCASE.BIN"); }, kPathNotFound, "list a file"},
+      {[&] { dos_.read_directory(dir_ + "\\DANGLING"); }, kPathNotFound, "list a dangling link"},
+      {[&] { dos_.host_path_for_file("D:\\FILE"); }, kDeviceUnavailable, "drive D"},
+      {[&] { dos_.read_directory("a:\\"); }, kDeviceUnavailable, "list drive A"},
+      {[&] { dos_.current_directory('E'); }, kDeviceUnavailable, "current of E"},
+      {[&] { dos_.existing_directory(dir_, "Z:"); }, kDeviceUnavailable, "existing on Z"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(error_of(c.step), c.number) << c.what;
+}
+
+TEST_F(DosFs, ExistingDirectoryGivesTheShownPath) {
+  EXPECT_EQ(dos_.existing_directory(dir_, "sub"), dir_ + "\\SUB");
+  EXPECT_EQ(dos_.existing_directory(dir_ + "\\SUB", ".."), dir_);
+  EXPECT_EQ(dos_.existing_directory(dir_, "linked\\"), dir_ + "\\LINKED");
+  EXPECT_EQ(dos_.existing_directory(dir_, "\\"), "C:\\");
+  EXPECT_EQ(dos_.existing_directory(dir_, "MIXEDCASE.BIN"), std::nullopt);
+  EXPECT_EQ(dos_.existing_directory(dir_, "NOSUCH"), std::nullopt);
+  EXPECT_EQ(dos_.existing_directory(dir_, "PIPE"), std::nullopt);
+  EXPECT_EQ(dos_.drives(), std::vector<char>{'C'});
+}
+
+}  // namespace
+}  // namespace forms

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "forms/host_fs.h"
+
+// A HostFs that passes every call to another one, records the kind of each call ("open",
+// "pwrite", "fsync", ...) and can fail a chosen call. A failed call does nothing and sets
+// errno; a short write writes part and returns its count.
+namespace korvex_test {
+
+class FaultFs : public forms::HostFs {
+ public:
+  enum class Mode {
+    kOnce,        // only the chosen call fails
+    kSticky,      // the chosen call and every later call of the same kind fail
+    kShortWrite,  // a chosen pwrite writes part of its bytes; the next pwrite fails
+  };
+
+  explicit FaultFs(forms::HostFs& inner) : inner_(inner) {}
+  ~FaultFs() override;  // closes descriptors whose failed close left them open
+
+  // Fails call number `index` (0-based, counting every call since the last reset) with
+  // `error`; several calls may be chosen. A short write on a call that is no pwrite of two
+  // or more bytes fails it whole.
+  void fail_call(std::size_t index, int error, Mode mode = Mode::kOnce);
+
+  // Every open whose flags hold all bits of `flags` fails with `error` (for O_TMPFILE).
+  void refuse_open_flags(int flags, int error);
+
+  const std::vector<std::string>& calls() const { return calls_; }
+  bool fault_hit() const;  // a chosen call has been reached
+  void reset();            // forgets the calls and the chosen faults
+
+  int open(const std::string& path, int flags, mode_t mode) override;
+  int close(int fd) override;
+  ssize_t pread(int fd, void* buffer, size_t count, off_t offset) override;
+  ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) override;
+  int fstat(int fd, struct stat* info) override;
+  int stat(const std::string& path, struct stat* info) override;
+  int lstat(const std::string& path, struct stat* info) override;
+  int access(const std::string& path, int mode) override;
+  int fsync(int fd) override;
+  int ftruncate(int fd, off_t length) override;
+  int fchmod(int fd, mode_t mode) override;
+  int fchown(int fd, uid_t owner, gid_t group) override;
+  int set_blocking(int fd) override;
+  int rename(const std::string& from, const std::string& to) override;
+  int unlink(const std::string& path) override;
+  int link_open_file(int fd, const std::string& path) override;
+  int readlink(const std::string& path, std::string& target) override;
+  int list_directory(const std::string& path, std::vector<forms::HostDirEntry>& entries) override;
+  int current_directory(std::string& path) override;
+
+ private:
+  struct Fault {
+    std::size_t index;
+    int error;
+    Mode mode;
+    std::string sticky_kind;  // set once a sticky fault has been reached
+  };
+  enum class Verdict { kPass, kFail, kShort };
+  Verdict record(const char* kind);  // sets errno unless the call passes
+  bool fails(const char* kind);      // records; true when the call must fail
+
+  forms::HostFs& inner_;
+  std::vector<std::string> calls_;
+  std::vector<Fault> faults_;
+  int next_pwrite_error_ = 0;  // after a short write
+  int refused_flags_ = 0;
+  int refusal_error_ = 0;
+  std::vector<int> unclosed_;
+};
+
+}  // namespace korvex_test
