@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The plain console of the phases before and after the window: standard input and output
+// with the terminal in its normal mode. Texts are code page 850; the host sees UTF-8.
+namespace forms {
+
+class Console {
+ public:
+  // A console on the given descriptors (by default standard input and output); not owned.
+  explicit Console(int input_fd = 0, int output_fd = 1);
+
+  // Clears the screen and homes the cursor when the output is a terminal; otherwise nothing.
+  void clear();
+
+  // Writes the text's glyphs, then a line end.
+  void print_line(std::string_view text);
+
+  // Writes the prompt as it is, then reads one line echoed by the terminal itself. Reads
+  // byte by byte so that nothing after the line end is taken from the input; end of input
+  // ends the line as Enter would. Returns the line without its end, at most
+  // kMaxLineLength bytes of it (the rest is read and dropped).
+  std::string line_input(std::string_view prompt);
+
+  static constexpr std::size_t kMaxLineLength = 255;
+
+ private:
+  void write_all(std::string_view bytes);
+  int input_fd_;
+  int output_fd_;
+};
+
+// The command tail: the words after the program name joined by one blank, in code page 850,
+// without leading blanks, a-z in upper case.
+std::string command_tail(int argc, const char* const* argv);
+
+}  // namespace forms

@@ -1,0 +1,129 @@
+#include "forms/console.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace forms {
+namespace {
+
+// A console whose input and output are pipes: the test writes what the user types and reads
+// what the console printed.
+class PipeConsole {
+ public:
+  PipeConsole() {
+    EXPECT_EQ(pipe(input_), 0);
+    EXPECT_EQ(pipe(output_), 0);
+    fcntl(output_[0], F_SETFL, O_NONBLOCK);
+  }
+  ~PipeConsole() {
+    for (int fd : {input_[0], input_[1], output_[0], output_[1]}) {
+      if (fd >= 0) close(fd);
+    }
+  }
+  Console console() const { return Console(input_[0], output_[1]); }
+  void type(const std::string& bytes) { EXPECT_EQ(write(input_[1], bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  void end_input() {
+    close(input_[1]);
+    input_[1] = -1;
+  }
+  std::string printed() {
+    std::string text;
+    char buffer[256];
+    ssize_t count;
+    while ((count = read(output_[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(count));
+    return text;
+  }
+  std::string rest_of_input() {
+    end_input();
+    std::string text;
+    char buffer[256];
+    ssize_t count;
+    while ((count = read(input_[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(count));
+    return text;
+  }
+
+ private:
+  int input_[2] = {-1, -1};
+  int output_[2] = {-1, -1};
+};
+
+TEST(Console, LineInputPrintsThePromptUnchangedAndReadsOneLine) {
+  PipeConsole pipes;
+  pipes.type("anything\n");
+  EXPECT_EQ(pipes.console().line_input("PRESS THE ENTER KEY TO GO ON"), "anything");
+  EXPECT_EQ(pipes.printed(), "PRESS THE ENTER KEY TO GO ON");
+}
+
+TEST(Console, LineInputTakesNothingBeyondTheLineEnd) {
+  PipeConsole pipes;
+  pipes.type("first\nsecond\n");
+  EXPECT_EQ(pipes.console().line_input(""), "first");
+  EXPECT_EQ(pipes.rest_of_input(), "second\n");
+}
+
+TEST(Console, EndOfInputEndsTheLineAsEnterWould) {
+  PipeConsole pipes;
+  pipes.type("no line end");
+  pipes.end_input();
+  EXPECT_EQ(pipes.console().line_input("?"), "no line end");
+  EXPECT_EQ(pipes.console().line_input("?"), "");
+}
+
+TEST(Console, LineInputConvertsTheLineToCodePage850) {
+  PipeConsole pipes;
+  pipes.type("caf\xC3\xA9 \xE2\x82\xAC\r\n");  // "cafe" with an acute accent, a euro sign, CR LF
+  EXPECT_EQ(pipes.console().line_input(""), "caf\x82 ?");
+}
+
+TEST(Console, AnOverlongLineIsReadToItsEndButKeptShort) {
+  PipeConsole pipes;
+  pipes.type(std::string(5000, 'x') + "\nnext\n");
+  EXPECT_EQ(pipes.console().line_input(""), std::string(Console::kMaxLineLength, 'x'));
+  EXPECT_EQ(pipes.rest_of_input(), "next\n");
+}
+
+TEST(Console, PrintLineWritesGlyphsAndALineEnd) {
+  PipeConsole pipes;
+  Console console = pipes.console();
+  console.print_line("                        KORVEX Ver 1.0");
+  console.print_line("");
+  console.print_line("\x01\x82\x0A");  // control bytes show as their glyphs, never as codes
+  EXPECT_EQ(pipes.printed(), "                        KORVEX Ver 1.0\n\n\xE2\x98\xBA\xC3\xA9\xE2\x97\x99\n");
+}
+
+TEST(Console, ClearWritesNothingWhenTheOutputIsNotATerminal) {
+  PipeConsole pipes;
+  pipes.console().clear();
+  EXPECT_EQ(pipes.printed(), "");
+}
+
+TEST(CommandTail, IsTheWordsAfterTheProgramNameInUpperCase) {
+  struct Case {
+    std::vector<const char*> words;  // after the program name
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {{}, ""},
+      {{"file.bin"}, "FILE.BIN"},
+      {{"   "}, ""},
+      {{"", "", "data.txt"}, "DATA.TXT"},   // empty words leave blanks, dropped as leading
+      {{"my", "file"}, "MY FILE"},
+      {{"  a b  "}, "A B  "},               // trailing blanks stay
+      {{"~/Data/x.bin"}, "~/DATA/X.BIN"},
+      {{"\xC3\xA9t\xC3\xA9"}, "\x82T\x82"}, // accented letters are left for the caller
+      {{"\xE2\x82\xAC.txt"}, "?.TXT"},
+      {{"\ttab"}, "\tTAB"},                 // only blanks are dropped
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv = {"korvex"};
+    argv.insert(argv.end(), c.words.begin(), c.words.end());
+    EXPECT_EQ(command_tail(static_cast<int>(argv.size()), argv.data()), c.expected) << c.expected;
+  }
+}
+
+}  // namespace
+}  // namespace forms

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "forms/cp850.h"
+#include "forms/screen.h"
+#include "forms/terminal_cells.h"
+#include "forms/terminal_layout.h"
+
+namespace forms {
+namespace {
+
+TEST(TerminalLayout, CentresInALargerTerminalAndCutsTheBottomInASmallerOne) {
+  struct Case {
+    int rows, columns;
+    TerminalLayout expected;
+  };
+  const Case cases[] = {
+      {25, 80, {true, 0, 0, 25, 80}},
+      {40, 100, {true, 7, 10, 25, 80}},
+      {26, 81, {true, 0, 0, 25, 80}},
+      {24, 80, {true, 0, 0, 24, 80}},   // only the banner row is lost
+      {24, 120, {true, 0, 20, 24, 80}},
+      {30, 79, {}},                      // too narrow: the notice
+      {23, 80, {}},
+      {0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(layout_for(c.rows, c.columns, 25, 80), c.expected) << c.rows << " x " << c.columns;
+  }
+}
+
+TEST(TerminalCells, GlyphsAreCodePage850OnUtf8AndAsciiOtherwise) {
+  EXPECT_EQ(shown_glyph(0x41, true), U'A');
+  EXPECT_EQ(shown_glyph(0xC9, true), U'\u2554');
+  EXPECT_EQ(shown_glyph(0x00, true), U' ');
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto b = static_cast<std::uint8_t>(byte);
+    EXPECT_GE(shown_glyph(b, true), U' ') << byte;
+    EXPECT_NE(shown_glyph(b, true), U'\u007F') << byte;
+    EXPECT_EQ(shown_glyph(b, false), static_cast<char32_t>(ascii_glyph_of(b))) << byte;
+  }
+}
+
+TEST(TerminalCells, PaletteColoursMapToTheTerminalsOrder) {
+  const short expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  for (int colour = 0; colour < 16; ++colour) {
+    EXPECT_EQ(curses_colour(static_cast<std::uint8_t>(colour)), expected[colour]) << colour;
+  }
+}
+
+TEST(TerminalCells, TheModeFollowsWhatTheTerminalHas) {
+  EXPECT_EQ(colour_mode_for(true, 256, 65536), ColourMode::kSixteen);
+  EXPECT_EQ(colour_mode_for(true, 16, 256), ColourMode::kSixteen);
+  EXPECT_EQ(colour_mode_for(true, 16, 64), ColourMode::kEight);
+  EXPECT_EQ(colour_mode_for(true, 8, 64), ColourMode::kEight);
+  EXPECT_EQ(colour_mode_for(true, 8, 32), ColourMode::kNone);
+  EXPECT_EQ(colour_mode_for(false, 0, 0), ColourMode::kNone);
+}
+
+// Every combination of a mode gets a pair of its own (pair 0 being light grey on black),
+// set up with the right colours, within the pairs the mode asks of the terminal.
+void expect_pairs_cover_every_combination(ColourMode mode, int colours) {
+  std::set<short> used;
+  const std::vector<ColourPair> pairs = colour_pairs(mode);
+  for (int fore = 0; fore < colours; ++fore) {
+    for (int back = 0; back < colours; ++back) {
+      const CellStyle style = style_of(static_cast<std::uint8_t>(fore), static_cast<std::uint8_t>(back), mode);
+      EXPECT_TRUE(used.insert(style.pair).second) << fore << " on " << back;
+      EXPECT_LT(style.pair, colours * colours);
+      if (style.pair == 0) {
+        EXPECT_EQ(fore, 7);
+        EXPECT_EQ(back, 0);
+        continue;
+      }
+      bool found = false;
+      for (const ColourPair& pair : pairs) {
+        if (pair.pair != style.pair) continue;
+        found = true;
+        EXPECT_EQ(pair.fore, curses_colour(static_cast<std::uint8_t>(fore))) << fore << " on " << back;
+        EXPECT_EQ(pair.back, curses_colour(static_cast<std::uint8_t>(back))) << fore << " on " << back;
+      }
+      EXPECT_TRUE(found) << fore << " on " << back;
+    }
+  }
+  EXPECT_EQ(pairs.size(), static_cast<std::size_t>(colours * colours - 1));
+}
+
+TEST(TerminalCells, SixteenColoursUseEveryForegroundAndBackground) {
+  expect_pairs_cover_every_combination(ColourMode::kSixteen, 16);
+  EXPECT_FALSE(style_of(kYellow, kRed, ColourMode::kSixteen).bold);
+}
+
+TEST(TerminalCells, EightColoursShowBrightForegroundsBoldAndBrightBackgroundsNormal) {
+  expect_pairs_cover_every_combination(ColourMode::kEight, 8);
+  EXPECT_EQ(style_of(kYellow, kRed, ColourMode::kEight), (CellStyle{style_of(kBrown, kRed, ColourMode::kEight).pair, true, false}));
+  EXPECT_EQ(style_of(kBlack, kBrightCyan, ColourMode::kEight), style_of(kBlack, kCyan, ColourMode::kEight));
+}
+
+TEST(TerminalCells, WithoutColoursLightBackgroundsAreReversed) {
+  EXPECT_EQ(style_of(kLightGrey, kBlack, ColourMode::kNone), (CellStyle{0, false, false}));
+  EXPECT_EQ(style_of(kBlack, kLightGrey, ColourMode::kNone), (CellStyle{0, false, true}));
+  EXPECT_EQ(style_of(kBlack, kWhite, ColourMode::kNone), (CellStyle{0, false, true}));
+  EXPECT_EQ(style_of(kWhite, kBlue, ColourMode::kNone), (CellStyle{0, true, false}));
+  EXPECT_EQ(style_of(kLightGrey, kDarkGrey, ColourMode::kNone), (CellStyle{0, false, false}));
+}
+
+}  // namespace
+}  // namespace forms
