@@ -109,6 +109,8 @@ class Control {
   virtual bool wants_enter() const { return false; }
   // Called when the control gains or loses the focus.
   virtual void focus_changed(bool /*has_focus*/) {}
+  // Called once the form has taken the control in: form() and container() are set.
+  virtual void attached() {}
 
   bool has_focus() const;
 

@@ -1,0 +1,29 @@
+#include "forms/list_path.h"
+
+#include "forms/errors.h"
+
+namespace forms {
+
+std::optional<std::string> list_directory(const DosFileSystem& dos, std::string_view current, std::string_view text) {
+  const std::string normalised = normalise_list_text(text);
+  if (normalised != text) {
+    // Normalising would drop blanks, brackets or length that a host name may really have.
+    if (auto as_given = dos.existing_directory(current, text); as_given && *as_given == text) return as_given;
+  }
+  return dos.existing_directory(current, normalised);
+}
+
+std::string require_list_directory(const DosFileSystem& dos, std::string_view current, std::string_view text) {
+  std::optional<std::string> found = list_directory(dos, current, text);
+  if (!found) raise_error(kPathNotFound);
+  return *found;
+}
+
+std::string child_path(std::string_view directory, std::string_view name) {
+  std::string path(directory);
+  if (path.empty() || path.back() != '\\') path.push_back('\\');
+  path += name;
+  return path;
+}
+
+}  // namespace forms
