@@ -207,6 +207,15 @@ std::optional<Cursor> Form::focused_cursor() const {
 void Form::dispatch(const Event& event) {
   switch (event.type) {
     case Event::Type::kKey:
+      if (escape_prefix_) {
+        escape_prefix_ = false;
+        if (event.key == Key::kCharacter && event.modifiers == 0) {
+          Event alt = event;
+          alt.modifiers = kAlt;
+          dispatch_access_key(alt);
+          return;
+        }
+      }
       if (dispatch_form_key(event)) return;
       if (focused_ != nullptr && focused_->focusable() && focused_->handle_key(event)) return;
       dispatch_access_key(event);
@@ -243,8 +252,10 @@ bool Form::dispatch_form_key(const Event& event) {
   if (event.key == Key::kEscape && event.modifiers == 0) {
     if (CommandButton* button = cancel_button()) {
       press(*button);
-      return true;
+    } else {
+      escape_prefix_ = true;  // Esc, then a letter, stands for Alt+letter
     }
+    return true;
   }
   return false;
 }

@@ -103,6 +103,7 @@ class Form : public Control {
   int window_state_ = 0;
   bool auto_redraw_ = false;
   std::string help_text_;
+  bool escape_prefix_ = false;  // Esc was pressed where no cancel button takes it
   bool loaded_ = true;
 };
 

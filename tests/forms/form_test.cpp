@@ -122,6 +122,14 @@ TEST_F(FormTest, AccessKeysPressButtonsAndLabelsFocusTheNextControl) {
                       "focus txtName"}));
 }
 
+TEST_F(FormTest, EscThenALetterStandsForAltWhereNoButtonCancels) {
+  Form& form = test_form();
+  backend.key(Key::kEscape).type("f").key(Key::kEscape).key(Key::kTab).type("x");
+  backend.then([&form] { form.hide(); }).key(Key::kF12);
+  form.show();
+  EXPECT_EQ(log, (Log{"focus txtName", "focus cmdFirst", "click cmdFirst", "focus cmdThird"}));
+}
+
 TEST_F(FormTest, EnterPressesTheDefaultButtonAndEscTheCancelButtonWithoutMovingTheFocus) {
   Form& form = test_form();
   form.get<CommandButton>("cmdFirst").set_default(true);
