@@ -25,7 +25,7 @@ std::vector<std::string> ancestors_of(const std::string& path) {
 
 std::vector<std::string> visible_subdirectories(const DosFileSystem& dos, const std::string& path) {
   std::vector<std::string> names;
-  for (DosDirEntry& entry : dos.read_directory(path)) {
+  for (DosDirEntry& entry : dos.read_directory(path, false)) {
     if (entry.directory && !entry.hidden) names.push_back(std::move(entry.name));
   }
   return names;

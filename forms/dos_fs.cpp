@@ -115,7 +115,8 @@ std::optional<HostDirectory> find_directory(HostFs& host, std::string_view dos_p
   return found;
 }
 
-DosDirEntry describe_entry(HostFs& host, const std::string& directory, const HostDirEntry& entry) {
+DosDirEntry describe_entry(HostFs& host, const std::string& directory, const HostDirEntry& entry,
+                           bool with_read_only) {
   DosDirEntry described;
   described.name = shown_name(entry.name);
   described.host_name = entry.name;
@@ -129,7 +130,7 @@ DosDirEntry describe_entry(HostFs& host, const std::string& directory, const Hos
   described.system = !described.directory && !regular;
   described.size = regular ? static_cast<std::uint64_t>(info.st_size) : 0;
   // A dangling symlink names nothing that could be read-only.
-  described.read_only = host.access(path, W_OK) != 0 && errno != ENOENT;
+  described.read_only = with_read_only && regular && host.access(path, W_OK) != 0 && errno != ENOENT;
   return described;
 }
 
@@ -174,7 +175,7 @@ std::optional<std::string> DosFileSystem::existing_directory(std::string_view cu
   return std::nullopt;
 }
 
-std::vector<DosDirEntry> DosFileSystem::read_directory(std::string_view dos_directory) const {
+std::vector<DosDirEntry> DosFileSystem::read_directory(std::string_view dos_directory, bool with_read_only) const {
   const std::string resolved = resolve_on_c(*this, dos_directory);
   std::optional<HostDirectory> found;
   try {
@@ -187,7 +188,9 @@ std::vector<DosDirEntry> DosFileSystem::read_directory(std::string_view dos_dire
   if (host_.list_directory(found->host_path, entries) != 0) raise_errno(errno);
   std::vector<DosDirEntry> described;
   described.reserve(entries.size());
-  for (const HostDirEntry& entry : entries) described.push_back(describe_entry(host_, found->host_path, entry));
+  for (const HostDirEntry& entry : entries) {
+    described.push_back(describe_entry(host_, found->host_path, entry, with_read_only));
+  }
   std::sort(described.begin(), described.end(), [](const DosDirEntry& a, const DosDirEntry& b) {
     return a.name != b.name ? a.name < b.name : a.host_name < b.host_name;
   });

@@ -71,8 +71,9 @@ class DosFileSystem {
 
   // The entries of an existing directory (relative paths count from C:'s current one),
   // sorted by shown name. Error 76 when the path is not an existing directory. Never opens
-  // or blocks on FIFOs or devices.
-  std::vector<DosDirEntry> read_directory(std::string_view dos_directory) const;
+  // or blocks on FIFOs or devices. The read-only flag costs a check per file; it is only
+  // found out when `with_read_only` asks for it (false otherwise).
+  std::vector<DosDirEntry> read_directory(std::string_view dos_directory, bool with_read_only = true) const;
 
   // The host path of a file named by a DOS name (relative names count from the current
   // directory of C:). Its directory must exist (error 76); the last component is the

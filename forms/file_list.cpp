@@ -38,7 +38,9 @@ bool FileList::listed(const DosDirEntry& entry) const {
 
 std::vector<ListRow> FileList::read(const Listing& listing) const {
   std::vector<ListRow> rows;
-  for (DosDirEntry& entry : dos().read_directory(listing.path)) {
+  // Read-only files are told apart only when the flags list them differently from the rest.
+  const bool with_read_only = !read_only_ || (!normal_ && !archive_);
+  for (DosDirEntry& entry : dos().read_directory(listing.path, with_read_only)) {
     if (listed(entry) && matches_pattern(listing.pattern, entry.name)) rows.push_back({std::move(entry.name)});
   }
   return rows;
