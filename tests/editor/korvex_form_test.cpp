@@ -128,3 +128,23 @@ TEST_F(KorvexFormTest, StoredStateBeforeAnyLoad) {
 
 }  // namespace
 }  // namespace korvex
+
+namespace korvex {
+namespace {
+
+TEST_F(KorvexFormTest, F1ShowsTheKeysAndTheFocusComesBack) {
+  std::string help;
+  backend.key(forms::Key::kTab).key(forms::Key::kTab);  // the focus on PREV_BT
+  backend.key(forms::Key::kF1).then([&] { help = backend.frame_text(); }).key(forms::Key::kEscape);
+  backend.then([this] { EXPECT_EQ(window->focused(), window->PREV_BT); });
+  backend.key(forms::Key::kF1).key(forms::Key::kEnter);
+  backend.then([this] { EXPECT_EQ(window->focused(), window->PREV_BT); }).alt('x');
+  window->set_visible(false);
+  window->show(1);
+  EXPECT_NE(help.find("Alt+O  Open File"), std::string::npos) << help;
+  EXPECT_NE(help.find(" Help "), std::string::npos) << help;
+  EXPECT_FALSE(app.is_loaded(kKorvexFormName));
+}
+
+}  // namespace
+}  // namespace korvex

@@ -1,0 +1,53 @@
+"""The command line's two options, and a tail that only looks like one."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import korvex_tmux  # noqa: E402
+from korvex_tmux import KorvexTestCase  # noqa: E402
+
+
+class Options(KorvexTestCase):
+    def run_plain(self, *args):
+        with tempfile.TemporaryDirectory() as empty:
+            result = subprocess.run([korvex_tmux.KORVEX, *args], cwd=empty, capture_output=True, text=True,
+                                    stdin=subprocess.DEVNULL, timeout=10)
+            self.assertEqual(os.listdir(empty), [], "an option touched a file")
+        return result
+
+    def test_help_and_version_print_and_exit_without_the_title_screen(self):
+        version = self.run_plain("--version")
+        self.assertEqual((version.returncode, version.stdout, version.stderr), (0, "KORVEX Ver 1.0\n", ""))
+        usage = self.run_plain("--help")
+        self.assertEqual(usage.returncode, 0)
+        self.assertTrue(usage.stdout.startswith("Usage: korvex [FILE]\n"), usage.stdout)
+        for needed in ("Alt+O", "Alt+X", "Esc", "man korvex"):
+            self.assertIn(needed, usage.stdout)
+        self.assertNotIn("PRESS THE ENTER KEY", usage.stdout)
+
+    def test_a_tail_with_more_than_the_option_is_a_file_name(self):
+        session = self.start(["--help", "x"])
+        session.wait_until("PRESS THE ENTER KEY TO GO ON", 7, 0)
+        session.send("Enter")
+        rows = session.wait_until("ERROR  - BAD INPUT FILE NAME", 1, 0)
+        self.assertEqual(rows[0].strip(), "")
+        self.assertEqual(session.wait_for_exit(), 1)
+        self.assertEqual(os.listdir(session.dir), [], "a name with a blank was created")
+
+    def test_a_file_really_named_like_an_option_opens_with_its_path(self):
+        session = self.new_session()
+        with open(os.path.join(session.dir, "--help"), "wb") as fixture:
+            fixture.write(b"ABC")
+        session.start(["./--help"])
+        session.wait_until("PRESS THE ENTER KEY TO GO ON", 7, 0)
+        session.send("Enter")
+        rows = session.wait_until(lambda rows: rows[14][25:39].strip() == "3")
+        self.assertIn("--HELP", rows[13][25:])
+
+
+if __name__ == "__main__":
+    korvex_tmux.main()
