@@ -1,0 +1,23 @@
+#include "editor/block_load.h"
+
+#include "editor/block_read.h"
+#include "editor/inspector.h"
+#include "editor/korvex_form.h"
+#include "forms/text.h"
+
+namespace korvex {
+
+void load_block(KorvexForm& window, int channel, std::int64_t first, std::int64_t limit) {
+  forms::FileChannels& files = window.app().files();
+  window.text1->set_text("");
+  const BlockRead block = read_block(files, channel, *window.text1, first, limit);
+  files.close(channel);
+  window.start_byte->set_caption(forms::decimal_text(first));
+  window.amount->set_caption(forms::decimal_text(block.count));
+  window.end_byte->set_caption(forms::decimal_text(first + block.count - 1));
+  inspect_first_character(window);
+  window.text1->set_focus();
+  window.stat->set_caption("READY");
+}
+
+}  // namespace korvex

@@ -1,0 +1,71 @@
+#include "editor/inspector.h"
+
+#include <cstdint>
+#include <string>
+
+#include "editor/korvex_form.h"
+#include "forms/errors.h"
+#include "forms/text.h"
+
+namespace korvex {
+
+namespace {
+
+// The name that replaces the raw character for the four codes that would not show.
+// Each test is made on its own, in this order, against the code as text.
+void name_special_character(forms::Label& key_display, const std::string& code_text) {
+  if (code_text == "9") key_display.set_caption("Key = TAB");
+  if (code_text == "13") key_display.set_caption("Key = ENTER");
+  if (code_text == "32") key_display.set_caption("Key = SPACE");
+  if (code_text == "10") key_display.set_caption("Key = LINEFEED");
+}
+
+// The code text read back as a number, as the hexadecimal and octal readings take it.
+std::int32_t code_of(const std::string& code_text) {
+  return static_cast<std::int32_t>(forms::round_to_whole(forms::text_to_number(code_text)));
+}
+
+}  // namespace
+
+InspectorView inspector_view(KorvexForm& window) {
+  return {*window.text1,    *window.ansi_code,  *window.key_display,
+          *window.hex_ouput, *window.oct_output, *window.byte_in_mem};
+}
+
+void inspect(const InspectorView& view, float position) {
+  const std::string& text = view.text1.text();
+  const auto length = static_cast<std::int64_t>(text.size());
+  float x = position;
+  if (x > static_cast<float>(length)) x = x - 1;
+
+  // On an empty block x is 0 here, and the run time's own rules raise error 5.
+  const std::string character = forms::substring(text, forms::round_to_whole(x), 1);
+  const std::string code_text = forms::trim_blanks(forms::decimal_text(std::int64_t{forms::char_code(character)}));
+
+  view.ansi_code.set_caption("ANSI Code = " + code_text);
+  view.key_display.set_caption("Key = " + character);
+  view.hex_ouput.set_caption("HEX = " + forms::hex_text(code_of(code_text)));
+  view.oct_output.set_caption("OCT = " + forms::octal_text(code_of(code_text)));
+  view.byte_in_mem.set_caption(forms::decimal_text(length));
+  name_special_character(view.key_display, code_text);
+}
+
+void inspect(KorvexForm& window, float position) { inspect(inspector_view(window), position); }
+
+void show_empty_readings(KorvexForm& window) {
+  for (forms::Label* reading : {window.ansi_code, window.key_display, window.hex_ouput, window.oct_output}) {
+    reading->set_caption("");
+  }
+  window.byte_in_mem->set_caption(forms::decimal_text(std::int64_t{0}));
+}
+
+void inspect_or_show_empty(KorvexForm& window, float position) {
+  try {
+    inspect(window, position);
+  } catch (const forms::RuntimeError& error) {
+    if (error.number() != forms::kIllegalFunctionCall) throw;
+    show_empty_readings(window);
+  }
+}
+
+}  // namespace korvex

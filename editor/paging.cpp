@@ -1,0 +1,64 @@
+#include <cstdint>
+
+#include "editor/block_load.h"
+#include "editor/handlers.h"
+#include "editor/korvex_form.h"
+#include "editor/window_errors.h"
+#include "forms/text.h"
+
+namespace korvex {
+
+namespace {
+
+constexpr int kChannel = 2;
+constexpr std::int64_t kBlockLimit = 1000;
+
+double figure(const forms::Label& label) { return forms::text_to_number(label.caption()); }
+
+std::int64_t position_in(const forms::Label& label) { return forms::round_to_whole(figure(label)); }
+
+// Both figures read 0 when nothing is loaded, so this also refuses Next then.
+bool block_ends_at_end_of_file(const KorvexForm& window) {
+  return figure(*window.file_size) == figure(*window.end_byte);
+}
+
+void open_for_paging(KorvexForm& window) {
+  window.stat->set_caption("PLEASE WAIT");
+  window.app().files().open_binary(kChannel, window.hold_filename->caption());
+}
+
+void next_block(KorvexForm& window) {
+  if (block_ends_at_end_of_file(window)) {
+    window.app().beep();
+    return;
+  }
+  open_for_paging(window);
+  load_block(window, kChannel, position_in(*window.end_byte) + 1, kBlockLimit);
+}
+
+void previous_block(KorvexForm& window) {
+  if (figure(*window.start_byte) == 1) {
+    window.app().beep();
+    return;
+  }
+  open_for_paging(window);
+  // The (at most 1000) bytes that end right before the current block.
+  const std::int64_t before = position_in(*window.start_byte) - 1;
+  if (before > kBlockLimit) {
+    load_block(window, kChannel, before - (kBlockLimit - 1), kBlockLimit);
+  } else {
+    load_block(window, kChannel, 1, before);
+  }
+}
+
+}  // namespace
+
+void next_bt_click(KorvexForm& window) {
+  run_window_handler(window, [&window] { next_block(window); });
+}
+
+void PREV_BT_click(KorvexForm& window) {
+  run_window_handler(window, [&window] { previous_block(window); });
+}
+
+}  // namespace korvex

@@ -1,0 +1,187 @@
+#include "startup/command_line_load.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "editor/korvex_form.h"
+#include "forms/app.h"
+#include "forms/console.h"
+#include "forms/headless_backend.h"
+#include "forms/text.h"
+#include "startup/mainline.h"
+#include "tests/support/temp_dir.h"
+
+namespace korvex {
+namespace {
+
+constexpr const char* kErrorLine = "ERROR  - BAD INPUT FILE NAME";
+
+// A console on pipes: Enter is already typed for the title prompt, and what the program
+// printed is read back once it has finished.
+class PipeConsole {
+ public:
+  PipeConsole() {
+    EXPECT_EQ(::pipe(input_), 0);
+    EXPECT_EQ(::pipe(output_), 0);
+    EXPECT_EQ(::write(input_[1], "\n", 1), 1);
+    ::fcntl(output_[0], F_SETFL, O_NONBLOCK);
+  }
+  ~PipeConsole() {
+    for (int fd : {input_[0], input_[1], output_[0], output_[1]}) ::close(fd);
+  }
+  forms::Console console() const { return forms::Console(input_[0], output_[1]); }
+  std::string printed() const {
+    std::string text;
+    char buffer[512];
+    ssize_t count;
+    while ((count = ::read(output_[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(count));
+    return text;
+  }
+
+ private:
+  int input_[2] = {-1, -1};
+  int output_[2] = {-1, -1};
+};
+
+// What the window showed while it was up after the command-line load.
+struct Shown {
+  std::string hold_filename, file_size, start, amount, end, byte_in_mem, ansi, stat, text;
+};
+
+struct StartUp {
+  int status = -1;
+  std::string printed;
+  bool window_shown = false;
+  Shown shown;
+};
+
+// Runs start-up with `command_tail`; when the window comes up its figures are taken and
+// Exit is pressed.
+StartUp run_mainline(const std::string& command_tail) {
+  forms::HeadlessBackend backend;
+  forms::App app(backend);
+  register_forms(app);
+  PipeConsole pipes;
+  forms::Console console = pipes.console();
+  StartUp run;
+  backend.then([&] {
+    run.window_shown = true;
+    const auto& w = app.form_as<KorvexForm>(kKorvexFormName);
+    run.shown = {w.hold_filename->caption(), w.file_size->caption(), w.start_byte->caption(),
+                 w.amount->caption(),        w.end_byte->caption(),  w.byte_in_mem->caption(),
+                 w.ansi_code->caption(),     w.stat->caption(),      w.text1->text()};
+  });
+  backend.alt('X');
+  run.status = MAINLINE(app, console, command_tail);
+  run.printed = pipes.printed();
+  return run;
+}
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string numbered(std::size_t count) {
+  std::string bytes(count, '\0');
+  for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<char>('A' + i % 26);
+  return bytes;
+}
+
+TEST(CommandLineLoadTest, FillsTheWindowFromTheFirstBlock) {
+  korvex_test::TempDir dir;
+  struct Case {
+    const char* what;
+    std::string path;
+    std::string command_tail;
+    std::size_t size;
+    std::string amount;
+  };
+  const std::string three = dir.write("three.bin", "XYZ");
+  const std::string thousand = dir.write("k1000.bin", numbered(1000));
+  const std::string more = dir.write("k1001.bin", numbered(1001));
+  const std::string mixed = dir.write("Mixed.Bin", "m");
+  const Case cases[] = {
+      {"3 bytes", three, three, 3, " 3"},
+      {"1000 bytes", thousand, thousand, 1000, " 1000"},
+      {"1001 bytes", more, more, 1001, " 1000"},
+      {"lower case", mixed, lower(mixed), 1, " 1"},
+      {"leading blanks", three, "   " + three, 3, " 3"},
+  };
+  for (const Case& c : cases) {
+    const StartUp run = run_mainline(c.command_tail);
+    ASSERT_TRUE(run.window_shown) << c.what << "\n" << run.printed;
+    EXPECT_EQ(run.status, 0) << c.what;
+    EXPECT_EQ(run.printed.find(kErrorLine), std::string::npos) << c.what;
+    const std::string content = korvex_test::read_file(c.path);
+    EXPECT_EQ(run.shown.hold_filename, upper(c.path)) << c.what;
+    EXPECT_EQ(run.shown.file_size, forms::decimal_text(static_cast<std::int64_t>(c.size))) << c.what;
+    EXPECT_EQ(run.shown.start, " 1") << c.what;
+    EXPECT_EQ(run.shown.amount, c.amount) << c.what;
+    EXPECT_EQ(run.shown.end, c.amount) << c.what;
+    EXPECT_EQ(run.shown.byte_in_mem, c.amount) << c.what;
+    EXPECT_EQ(run.shown.ansi, "ANSI Code = " + std::to_string(static_cast<unsigned char>(content[0]))) << c.what;
+    EXPECT_EQ(run.shown.stat, "READY") << c.what;
+    EXPECT_EQ(run.shown.text, content.substr(0, 1000)) << c.what;
+  }
+}
+
+TEST(CommandLineLoadTest, WhatCannotBeLoadedEndsStartUpWithTheErrorMessage) {
+  korvex_test::TempDir dir;
+  const std::string three = dir.write("three.bin", "XYZ");
+  const std::string empty = dir.write("empty.bin", "");
+  const std::string directory = dir.make_directory("folder");
+  struct Case {
+    const char* what;
+    std::string command_tail;
+  };
+  const Case cases[] = {
+      {"a second word", three + " other"},
+      {"an empty file", empty},
+      {"a name that does not exist", dir.file("new.bin")},
+      {"a directory", directory},
+      {"a directory that does not exist", dir.file("none/three.bin")},
+  };
+  for (const Case& c : cases) {
+    const StartUp run = run_mainline(c.command_tail);
+    EXPECT_EQ(run.status, 1) << c.what;
+    EXPECT_FALSE(run.window_shown) << c.what;
+    const std::string ending = std::string("\n") + kErrorLine + "\n";
+    ASSERT_GE(run.printed.size(), ending.size()) << c.what;
+    EXPECT_EQ(run.printed.substr(run.printed.size() - ending.size()), ending) << c.what << ":\n" << run.printed;
+  }
+  // The open created the missing name, in upper case as the program gave it, and it stays.
+  EXPECT_TRUE(korvex_test::file_exists(dir.file("NEW.BIN")));
+  EXPECT_EQ(std::filesystem::file_size(dir.file("NEW.BIN")), 0u);
+  EXPECT_EQ(std::filesystem::file_size(empty), 0u);
+}
+
+TEST(CommandLineLoadTest, ReachesTheControlsByNameWithoutShowingTheWindow) {
+  korvex_test::TempDir dir;
+  const std::string path = dir.write("tab.bin", "\tA");
+  forms::HeadlessBackend backend;
+  forms::App app(backend);
+  register_forms(app);
+  command_line_load(app, upper(path));
+  const auto& w = app.form_as<KorvexForm>(kKorvexFormName);
+  EXPECT_EQ(w.key_display->caption(), "Key = TAB");
+  EXPECT_EQ(w.hex_ouput->caption(), "HEX = 9");
+  EXPECT_EQ(w.oct_output->caption(), "OCT = 11");
+  EXPECT_EQ(app.shown_forms().size(), 0u);
+  EXPECT_EQ(w.focused(), nullptr);
+  EXPECT_FALSE(app.files().is_open(1));
+}
+
+}  // namespace
+}  // namespace korvex
