@@ -44,8 +44,14 @@ class Control {
   int width() const { return width_; }
   void set_top(int top) { top_ = top; }
   void set_left(int left) { left_ = left; }
-  void set_height(int height) { height_ = height < 0 ? 0 : height; }
-  void set_width(int width) { width_ = width < 0 ? 0 : width; }
+  void set_height(int height) {
+    height_ = height < 0 ? 0 : height;
+    resized();
+  }
+  void set_width(int width) {
+    width_ = width < 0 ? 0 : width;
+    resized();
+  }
   Rect bounds() const { return {top_, left_, height_, width_}; }
   // The area inside the border, in the control's own coordinates.
   Rect interior() const;
@@ -111,6 +117,8 @@ class Control {
   virtual void focus_changed(bool /*has_focus*/) {}
   // Called once the form has taken the control in: form() and container() are set.
   virtual void attached() {}
+  // Called after the height or the width was set.
+  virtual void resized() {}
 
   bool has_focus() const;
 

@@ -293,7 +293,12 @@ void Form::dispatch_mouse(const Event& event) {
     return;
   }
   const bool pressing = event.mouse == MouseAction::kClick || event.mouse == MouseAction::kDoubleClick;
-  if (pressing && target->focusable()) set_focus(*target);
+  if (pressing && target->focusable() && focused_ != target) {
+    set_focus(*target);
+    // A text box that the click brings the focus to keeps what its Focus Gained handler
+    // selected instead of placing the caret at the click.
+    if (target->kind() == ControlKind::kTextBox) return;
+  }
   const Rect origin = unclipped_area(*target);
   target->handle_mouse(event, event.row - origin.top, event.column - origin.left);
 }

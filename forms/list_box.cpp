@@ -43,6 +43,11 @@ void ListBox::set_highlight(int row) {
   if (highlight_ >= top_row_ + visible) scroll_to(highlight_ - visible + 1);
 }
 
+void ListBox::resized() {
+  top_row_ = 0;
+  set_highlight(highlight_);
+}
+
 void ListBox::user_picked(int row) { set_highlight(row); }
 
 DosFileSystem& ListBox::dos() const {

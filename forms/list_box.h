@@ -26,6 +26,8 @@ class ListBox : public Control {
   void paint(Painter& painter) const override;
   bool handle_key(const Event& event) override;
   bool handle_mouse(const Event& event, int row, int column) override;
+  // Keeps the highlight in view when the list gets its size after its rows.
+  void resized() override;
 
   // The row shown at the top of the view; the wheel moves it without touching the highlight.
   int first_visible_row() const { return top_row_; }

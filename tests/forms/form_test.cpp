@@ -207,6 +207,23 @@ TEST_F(FormTest, AClickFocusesAndPressesTheButtonUnderIt) {
   EXPECT_EQ(form.focused()->name(), "cmdThird");
 }
 
+TEST_F(FormTest, AClickThatFocusesATextBoxKeepsWhatFocusGainedSelected) {
+  Form& form = test_form();
+  TextBox& box = form.get<TextBox>("txtName");
+  box.set_text("*.*");
+  box.on_focus_gained = [&box] {
+    box.set_selection_start(0);
+    box.set_selection_length(static_cast<int>(box.text().size()));
+  };
+  backend.key(Key::kTab).click(0, 9).then([&box] {
+    EXPECT_EQ(box.selection_length(), 3);
+  }).click(0, 9).then([&box, &form] {
+    EXPECT_EQ(box.selection_length(), 0);  // a click in the focused box places the caret
+    form.hide();
+  }).key(Key::kF12);
+  form.show();
+}
+
 TEST_F(FormTest, PanelControlsAreDrawnInsideItsBorder) {
   Form& form = test_form();
   Screen screen(25, 80);

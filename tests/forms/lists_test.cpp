@@ -508,3 +508,19 @@ TEST_F(ListsTest, PaintsInsideItsCellsWithAHighlightBar) {
 
 }  // namespace
 }  // namespace forms
+
+namespace forms {
+namespace {
+
+// A stored design gives a list its size after the list has read its first directory; the
+// view used to stay scrolled for a one-row list, hiding the parents above the current one.
+TEST_F(ListsTest, ListSizedAfterItsRowsShowsThePathFromTheRoot) {
+  DirList& late = form.add<DirList>(form, "dirLate");
+  late.set_path(temp.path());
+  place(late, 7, 40, 9, 16, 3);
+  // The root, the fixture's parents and its four visible subdirectories all fit in nine rows.
+  EXPECT_EQ(late.first_visible_row(), 0);
+}
+
+}  // namespace
+}  // namespace forms
