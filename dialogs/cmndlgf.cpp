@@ -15,6 +15,19 @@ using forms::TextBox;
 
 namespace {
 
+constexpr const char* kFileDialogHelp =
+    "Keys of the file dialog\n"
+    "\n"
+    "Type a file name, a pattern such as *.TXT, or a\n"
+    "directory into File Name and press Enter (OK).\n"
+    "Alt+N      back to File Name\n"
+    "Tab        to the file list, the drive list, the\n"
+    "           directory list and the buttons\n"
+    "Arrows, Home, End, PgUp, PgDn, a letter: move in a list\n"
+    "Enter      OK: opens the name, or moves into the\n"
+    "           directory highlighted in the directory list\n"
+    "Esc        Cancel";
+
 constexpr int kStoredBack = forms::kLightGrey;
 constexpr int kStoredFore = forms::kBlack;
 
@@ -98,6 +111,7 @@ FrmCmnDlg::FrmCmnDlg(forms::App& app) : Form(app, kCmnDlgFormName) {
 
   // The path label shows a directory: an "&" in a host name is no access key.
   lblOpenPath->set_access_marks(false);
+  set_help_text(kFileDialogHelp);
   bind_handlers();
 }
 

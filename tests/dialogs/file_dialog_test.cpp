@@ -211,3 +211,19 @@ TEST_F(FileDialogTest, AnotherLoadFailureSkipsTheStepAndCountsAsCancelled) {
 
 }  // namespace
 }  // namespace korvex_test
+
+namespace korvex_test {
+namespace {
+
+TEST_F(FileDialogTest, F1ShowsTheDialogsKeysAndTheFocusComesBack) {
+  std::string help;
+  backend.key(Key::kTab);  // the focus on the file list
+  backend.key(Key::kF1).then([&] { help = backend.frame_text(); }).key(Key::kEnter);
+  backend.then([&] { EXPECT_EQ(dialog().focused(), dialog().filOpenList); }).key(Key::kEscape);
+  const DialogOutcome got = open_in_tree();
+  EXPECT_NE(help.find("Keys of the file dialog"), std::string::npos) << help;
+  EXPECT_EQ(got.cancelled, -1);  // Enter closed only the help; Esc then cancelled
+}
+
+}  // namespace
+}  // namespace korvex_test

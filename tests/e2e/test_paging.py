@@ -54,11 +54,11 @@ class Paging(KorvexTestCase):
             second.write(b"2" * 1500)
         self.wait_for_figures(session, (" 1", " 5", " 5", "5"))
         session.send("M-o")
-        session.wait_until(lambda rows: "File Name:" in rows[3])
+        session.wait_until(lambda rows: "File Name:" in rows[4])
         session.type("second.bin")
         session.send("Enter")
         rows = self.wait_for_figures(session, (" 1", " 1000", " 1000", "1500"))
-        self.assertIn("SECOND.BIN", rows[13][25:])
+        self.assertTrue(rows[13][25:].rstrip().endswith("\\FILES\\second.bin"), rows[13])
         self.assertEqual(session.cursor()[:2], (2, 1), "the focus is in the block, at its start")
 
     def test_a_missing_name_ends_with_the_error_message(self):
