@@ -43,32 +43,42 @@ std::vector<std::string> wrap(const std::string& text, int width) {
 
 }  // namespace
 
+void Label::paint_line(Painter& painter, const Rect& area, int row, std::string_view text, int key_index) const {
+  const auto fore = static_cast<std::uint8_t>(fore_colour());
+  const auto back = static_cast<std::uint8_t>(back_colour());
+  const int length = static_cast<int>(text.size());
+  Painter line = painter.child({row, area.left, 1, area.width});
+  const int column = aligned_column(alignment_, length, area.width);
+  line.text(0, column, text, fore, back);
+  if (key_index >= 0 && key_index < length) {
+    line.put(0, column + key_index, static_cast<std::uint8_t>(text[key_index]), highlight_colour(back_colour()), back);
+  }
+}
+
 void Label::paint(Painter& painter) const {
   const auto fore = static_cast<std::uint8_t>(fore_colour());
   const auto back = static_cast<std::uint8_t>(back_colour());
-  painter.fill({0, 0, height(), width()}, ' ', fore, back);
-  const auto style = static_cast<BorderStyle>(border_style());
-  painter.frame({0, 0, height(), width()}, style, fore, back);
+  const Rect whole{0, 0, height(), width()};
+  painter.fill(whole, ' ', fore, back);
+  painter.frame(whole, static_cast<BorderStyle>(border_style()), fore, back);
   const Rect inside = interior();
   if (inside.empty()) return;  // a one-row bordered label is a rule
 
   const AccessCaption parsed = access_marks() ? parse_access_caption(caption()) : AccessCaption{caption(), -1};
+  const int length = static_cast<int>(parsed.shown.size());
+  if (length <= inside.width || inside.height == 1) {
+    // One row, in the middle of a taller interior as in the inspector's boxes. A reading
+    // one or two cells wider than the interior ("ANSI Code = 255") takes the border's cells
+    // rather than losing its last digits.
+    const Rect area = length > inside.width && length <= width() ? Rect{0, 0, height(), width()} : inside;
+    paint_line(painter, area, inside.top + (inside.height - 1) / 2, parsed.shown, parsed.key_index);
+    return;
+  }
   const std::vector<std::string> rows = wrap(parsed.shown, inside.width);
-  // A single row stands in the middle of a taller interior, as in the inspector's boxes.
-  const int first_row = rows.size() == 1 ? inside.top + (inside.height - 1) / 2 : inside.top;
-  std::size_t offset = 0;
-  for (std::size_t i = 0; i < rows.size() && first_row + static_cast<int>(i) < inside.bottom(); ++i) {
-    const int length = static_cast<int>(rows[i].size());
-    const int column = inside.left + aligned_column(alignment_, length, inside.width);
-    const int row = first_row + static_cast<int>(i);
-    Painter area = painter.child(inside);
-    area.text(row - inside.top, column - inside.left, rows[i], fore, back);
-    const int key = parsed.key_index - static_cast<int>(offset);
-    if (key >= 0 && key < length) {
-      area.put(row - inside.top, column - inside.left + key, static_cast<std::uint8_t>(rows[i][key]),
-               highlight_colour(back_colour()), back);
-    }
-    offset += rows[i].size() + 1;
+  int offset = 0;
+  for (std::size_t i = 0; i < rows.size() && static_cast<int>(i) < inside.height; ++i) {
+    paint_line(painter, inside, inside.top + static_cast<int>(i), rows[i], parsed.key_index - offset);
+    offset += static_cast<int>(rows[i].size()) + 1;
   }
 }
 

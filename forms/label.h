@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "forms/control.h"
 
 // A label: a caption aligned in its cells, optionally framed. A bordered label one row
@@ -27,6 +29,8 @@ class Label : public Control {
   void paint(Painter& painter) const override;
 
  private:
+  void paint_line(Painter& painter, const Rect& area, int row, std::string_view text, int key_index) const;
+
   Alignment alignment_ = Alignment::kLeft;
   bool auto_size_ = false;
   bool access_marks_ = true;

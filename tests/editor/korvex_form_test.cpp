@@ -148,3 +148,17 @@ TEST_F(KorvexFormTest, F1ShowsTheKeysAndTheFocusComesBack) {
 
 }  // namespace
 }  // namespace korvex
+
+namespace korvex {
+namespace {
+
+// "ANSI Code = 100" and up are one cell wider than the box's interior; wrapped at the blank
+// they lost their digits, so the box showed only "ANSI Code =".
+TEST_F(KorvexFormTest, AThreeDigitCodeShowsInFullInItsBox) {
+  window->ansi_code->set_caption("ANSI Code = 255");
+  window->paint_all(screen);
+  EXPECT_EQ(screen.row_bytes(10).substr(1, 16), "ANSI Code = 255\xB3");
+}
+
+}  // namespace
+}  // namespace korvex
