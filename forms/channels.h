@@ -28,7 +28,7 @@ class FileChannels {
 
   // Opens an output file: on close the file holds exactly what was printed, created or
   // replacing the old one in one step (its permissions kept, a symlink followed). Error 75
-  // when the target exists and is not a regular file.
+  // when the target exists and is not a regular file, 70 when it may not be written.
   void open_output(int channel, std::string_view dos_name);
 
   bool is_open(int channel) const;

@@ -178,7 +178,11 @@ void sync_directory(HostFs& host, const std::string& directory) {
 
 OutputFile::OutputFile(HostFs& host, std::string host_path) : host_(host), path_(std::move(host_path)) {
   struct stat info {};
-  if (host_.stat(path_, &info) == 0 && !S_ISREG(info.st_mode)) raise_error(kPathFileAccessError);
+  if (host_.stat(path_, &info) != 0) return;
+  if (!S_ISREG(info.st_mode)) raise_error(kPathFileAccessError);
+  // The rename that puts the new file in place would pass over the target's own mode: a
+  // file we may not write is refused here, as emptying it in place would be.
+  if (host_.access(path_, W_OK) != 0) raise_errno(errno);
 }
 
 void OutputFile::commit() {

@@ -11,7 +11,8 @@ namespace forms {
 
 class OutputFile {
  public:
-  // Raises 75 when the target exists and is not a regular file (after symlinks).
+  // Raises 75 when the target exists and is not a regular file (after symlinks), and 70
+  // (or the host's error) when it exists and may not be written.
   OutputFile(HostFs& host, std::string host_path);
 
   void append(std::string_view bytes) { bytes_ += bytes; }

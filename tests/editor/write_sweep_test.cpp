@@ -1,0 +1,129 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/editor/write_window.h"
+#include "tests/support/fault_fs.h"
+#include "tests/support/temp_dir.h"
+
+// The write-back and Save as File pressed in the window while the host file system fails
+// one of their calls: the target must hold its old bytes or all of the new ones, a message
+// must say so whenever it does not hold the new ones, and no temporary file may be left.
+namespace korvex {
+namespace {
+
+using korvex_test::failed_write_problems;
+using korvex_test::FaultFs;
+using korvex_test::numbered_bytes;
+using korvex_test::WriteOutcome;
+
+struct Scenario {
+  const char* what;
+  bool save_as;                          // Save as File, else the write-back
+  std::optional<std::string> old_bytes;  // the target's; nullopt: it does not exist
+  std::string new_bytes;
+  std::vector<std::string> names_before;  // in the target's directory
+  std::vector<std::string> names_after;
+  bool refuse_tmpfile = false;  // a file system without O_TMPFILE: the new file has a name
+};
+
+std::vector<Scenario> scenarios() {
+  // The write-back grows DATA.BIN by "xyz" typed at the end of its last block; Save as File
+  // writes its first block.
+  const std::string data = numbered_bytes(2500);
+  const std::string saved = numbered_bytes(1000) + "\r\n";
+  const std::vector<std::string> both = {"DATA.BIN", "SAVED.TXT"};
+  return {
+      {"write-back that grows the file", false, data, data + "xyz", {"DATA.BIN"}, {"DATA.BIN"}},
+      {"Save as File over a file", true, "old text\r\n", saved, both, both},
+      {"Save as File over a file without O_TMPFILE", true, "old text\r\n", saved, both, both, true},
+      {"Save as File as a new file", true, std::nullopt, saved, {"DATA.BIN"}, both},
+      {"Save as File as a new file without O_TMPFILE", true, std::nullopt, saved, {"DATA.BIN"}, both, true},
+  };
+}
+
+class WriteSweepTest : public korvex_test::WriteWindowTest {
+ protected:
+  // One press in a fresh directory; `arm` chooses the faults once the write is about to
+  // start, counting calls from there.
+  WriteOutcome run(const Scenario& scenario, const std::function<void(FaultFs&)>& arm) {
+    faults.reset();  // a sticky fault of the run before would fail the load
+    faults.refuse_open_flags(scenario.refuse_tmpfile ? O_TMPFILE : 0, EOPNOTSUPP);
+    korvex_test::TempDir temp;
+    const std::string data = temp.write("DATA.BIN", numbered_bytes(2500));
+    const auto start = [this, &arm] {
+      faults.reset();
+      arm(faults);
+    };
+    if (!scenario.save_as) return write_back_grown(data, start);
+    if (scenario.old_bytes) temp.write("SAVED.TXT", *scenario.old_bytes);
+    return save_block_as(data, temp.file("SAVED.TXT"), start);
+  }
+};
+
+// Empty when the outcome is sound, else what went wrong.
+std::string fault_in(const Scenario& scenario, const WriteOutcome& outcome) {
+  const bool holds_new = outcome.bytes == scenario.new_bytes;
+  const bool holds_old = outcome.bytes == scenario.old_bytes;
+  const bool reported = std::any_of(outcome.messages.begin(), outcome.messages.end(),
+                                    [](const korvex_test::ShownMessage& m) { return m.title == "Korvex"; });
+  if (!holds_new && !holds_old) return "the target holds neither its old nor its new bytes";
+  if (!holds_new && !reported) return "the write failed without a message";
+  if (outcome.after.stat != "READY") return "stat reads " + outcome.after.stat;
+  if (outcome.after != outcome.before) return "the window changed";
+  if (outcome.names != (holds_new ? scenario.names_after : scenario.names_before)) return "a temporary file was left";
+  return "";
+}
+
+TEST_F(WriteSweepTest, AnIoErrorOrAFailingSyncIsReportedAndKeepsTheOldBytes) {
+  for (const Scenario& scenario : scenarios()) {
+    run(scenario, [](FaultFs&) {});
+    const std::vector<std::string> calls = faults.calls();
+    for (const char* kind : {"pwrite", "fsync"}) {
+      const auto first = std::find(calls.begin(), calls.end(), kind);
+      ASSERT_NE(first, calls.end()) << scenario.what << " makes no " << kind;
+      const auto index = static_cast<std::size_t>(first - calls.begin());
+      const WriteOutcome outcome = run(scenario, [index](FaultFs& f) { f.fail_call(index, EIO); });
+      EXPECT_EQ(failed_write_problems(outcome, "Device I/O error", scenario.old_bytes, scenario.names_before), "")
+          << scenario.what << ", the first " << kind << " failing";
+    }
+  }
+}
+
+TEST_F(WriteSweepTest, EveryFailedCallLeavesOldOrNewBytes) {
+  std::size_t runs = 0;
+  std::size_t lost = 0;
+  for (const Scenario& scenario : scenarios()) {
+    const WriteOutcome clean = run(scenario, [](FaultFs&) {});
+    ASSERT_EQ(fault_in(scenario, clean), "") << scenario.what << " without faults";
+    ASSERT_EQ(clean.bytes, scenario.new_bytes) << scenario.what << " without faults";
+    const std::vector<std::string> calls = faults.calls();
+    for (std::size_t index = 0; index < calls.size(); ++index) {
+      for (const int error : {ENOSPC, EIO}) {
+        std::vector<FaultFs::Mode> modes = {FaultFs::Mode::kOnce, FaultFs::Mode::kSticky};
+        if (calls[index] == "pwrite") modes.push_back(FaultFs::Mode::kShortWrite);
+        for (const FaultFs::Mode mode : modes) {
+          const WriteOutcome outcome = run(scenario, [&](FaultFs& f) { f.fail_call(index, error, mode); });
+          ++runs;
+          const std::string fault = fault_in(scenario, outcome);
+          if (fault.empty()) continue;
+          ++lost;
+          ADD_FAILURE() << scenario.what << ": call " << index << " (" << calls[index] << "), errno " << error
+                        << ", mode " << static_cast<int>(mode) << ": " << fault;
+        }
+      }
+    }
+  }
+  std::cout << "handler write sweep: " << runs << " injection points run, " << lost << " lost data\n";
+  EXPECT_EQ(lost, 0u);
+}
+
+}  // namespace
+}  // namespace korvex
