@@ -134,6 +134,15 @@ DosDirEntry describe_entry(HostFs& host, const std::string& directory, const Hos
   return described;
 }
 
+// A new file takes its name as the program gave it: the last component of the name before
+// resolution upper-cased it. `resolved_file` is that component as resolved, used when
+// the given text ends otherwise (in "." or "..").
+std::string new_file_name(std::string_view given, const std::string& resolved_file) {
+  const std::size_t cut = given.find_last_of("\\/:");
+  const std::string last(cut == std::string_view::npos ? given : given.substr(cut + 1));
+  return upper_case_name(last) == resolved_file ? last : resolved_file;
+}
+
 }  // namespace
 
 DosFileSystem::DosFileSystem(HostFs& host) : host_(host) {}
@@ -209,7 +218,7 @@ std::string DosFileSystem::host_path_for_file(std::string_view dos_name) const {
     return host_child(directory->host_path, *entry);
   }
   if (std::any_of(split.file.begin(), split.file.end(), bad_in_new_name)) raise_error(kBadFileName);
-  return host_child(directory->host_path, utf8_from_cp850(split.file));
+  return host_child(directory->host_path, utf8_from_cp850(new_file_name(dos_name, split.file)));
 }
 
 }  // namespace forms

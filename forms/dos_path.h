@@ -77,8 +77,9 @@ class DosFileSystem {
 
   // The host path of a file named by a DOS name (relative names count from the current
   // directory of C:). Its directory must exist (error 76); the last component is the
-  // matching host entry, or, when there is none, the name as given, for creating it (error 64
-  // when it holds a blank, a control code or one of " * + , : ; < = > ? [ ] |, or is empty).
+  // matching host entry, or, when there is none, the name as given, in the case it was
+  // given, for creating it (error 64 when it holds a blank, a control code or one of
+  // " * + , : ; < = > ? [ ] |, or is empty).
   // Host errors on the way raise their own numbers.
   std::string host_path_for_file(std::string_view dos_name) const;
 

@@ -131,7 +131,7 @@ TEST_F(DosFs, HostPathForExistingAndNewNames) {
       {dir_ + "\\HAS BLANK.TXT", temp_.file("has blank.txt")},
       {dir_ + "\\LINKED\\INNER.DAT", temp_.file("linked/inner.dat")},
       {dir_ + "\\NEW.BIN", temp_.file("NEW.BIN")},
-      {dir_ + "\\sub\\new.bin", temp_.file("Sub/NEW.BIN")},
+      {dir_ + "\\sub\\new.bin", temp_.file("Sub/new.bin")},
       {dir_ + "\\\x90T\x90.TXT", temp_.file("\u00C9T\u00C9.TXT")},
       {dir_ + "\\SUB", temp_.file("Sub")},
   };
