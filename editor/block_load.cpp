@@ -1,7 +1,7 @@
 #include "editor/block_load.h"
 
 #include "editor/block_read.h"
-#include "editor/inspector.h"
+#include "editor/readings.h"
 #include "editor/korvex_form.h"
 #include "forms/text.h"
 

@@ -1,5 +1,5 @@
 #include "editor/handlers.h"
-#include "editor/inspector.h"
+#include "editor/readings.h"
 #include "editor/korvex_form.h"
 #include "editor/window_errors.h"
 

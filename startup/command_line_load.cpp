@@ -4,7 +4,7 @@
 #include <string>
 
 #include "editor/block_read.h"
-#include "editor/inspector.h"
+#include "editor/readings.h"
 #include "forms/form.h"
 #include "forms/label.h"
 #include "forms/text.h"

@@ -1,4 +1,4 @@
-#include "editor/inspector.h"
+#include "editor/readings.h"
 
 #include <gtest/gtest.h>
 
