@@ -15,6 +15,7 @@
 #include "forms/errors.h"
 #include "tests/support/dos_name.h"
 #include "tests/support/fault_fs.h"
+#include "tests/support/error_of.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unprivileged.h"
 
@@ -26,14 +27,7 @@ using korvex_test::FaultFs;
 using korvex_test::read_file;
 using korvex_test::TempDir;
 
-int error_of(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const RuntimeError& error) {
-    return error.number();
-  }
-  return 0;
-}
+using korvex_test::error_of;
 
 std::vector<std::string> names_in(const std::string& directory) {
   std::vector<std::string> names;

@@ -10,6 +10,7 @@
 #include "forms/dos_path.h"
 #include "forms/errors.h"
 #include "tests/support/dos_name.h"
+#include "tests/support/error_of.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unprivileged.h"
 
@@ -19,14 +20,7 @@ namespace {
 using korvex_test::dos_path_of;
 using korvex_test::TempDir;
 
-int error_of(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const RuntimeError& error) {
-    return error.number();
-  }
-  return 0;
-}
+using korvex_test::error_of;
 
 class DosFs : public testing::Test {
  protected:

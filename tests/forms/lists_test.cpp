@@ -17,6 +17,7 @@
 #include "forms/headless_backend.h"
 #include "forms/text.h"
 #include "tests/support/fault_fs.h"
+#include "tests/support/error_of.h"
 #include "tests/support/temp_dir.h"
 
 namespace forms {
@@ -25,14 +26,7 @@ namespace {
 using Log = std::vector<std::string>;
 using Names = std::vector<std::string>;
 
-int error_of(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const RuntimeError& error) {
-    return error.number();
-  }
-  return 0;
-}
+using korvex_test::error_of;
 
 // Tests run as root, who may write every file, and may read every directory. This host
 // reports "ro.txt" as having no write permission and refuses to list "Locked", the way

@@ -1,4 +1,5 @@
 #include "forms/text.h"
+#include "tests/support/error_of.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,7 @@ namespace forms {
 namespace {
 
 // The run-time error number a call raises, 0 when it returns.
-int error_of(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const RuntimeError& error) {
-    return error.number();
-  }
-  return 0;
-}
+using korvex_test::error_of;
 
 TEST(Text, DecimalTextOfWholeNumbers) {
   struct Case { std::int64_t value; const char* text; };
