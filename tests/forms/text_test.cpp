@@ -1,5 +1,4 @@
 #include "forms/text.h"
-#include "tests/support/error_of.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +8,7 @@
 #include <limits>
 
 #include "forms/errors.h"
+#include "tests/support/error_of.h"
 
 namespace forms {
 namespace {
