@@ -32,7 +32,7 @@ if [ "$ci" -eq 1 ]; then
     -DKORVEX_BENCHMARKS=OFF >/dev/null
   cmake --build "$here/build/asan" -j "$jobs"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir "$here/build/asan" --output-on-failure -j "$jobs" -LE package
+    ctest --test-dir "$here/build/asan" --output-on-failure -j "$jobs" -LE "package|fresh_clone"
 fi
 
 if command -v clang++ >/dev/null 2>&1; then
