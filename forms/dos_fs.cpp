@@ -115,6 +115,16 @@ std::optional<HostDirectory> find_directory(HostFs& host, std::string_view dos_p
   return found;
 }
 
+// Whether an entry is a directory, a regular file or something else: what the directory
+// said where it can, else what stat says after following a symlink (dangling: neither).
+HostDirEntry::Type type_of_entry(HostFs& host, const std::string& path, HostDirEntry::Type listed) {
+  if (listed != HostDirEntry::Type::kUnknown) return listed;
+  struct stat info {};
+  if (host.stat(path, &info) != 0) return HostDirEntry::Type::kOther;
+  if (S_ISDIR(info.st_mode)) return HostDirEntry::Type::kDirectory;
+  return S_ISREG(info.st_mode) ? HostDirEntry::Type::kRegular : HostDirEntry::Type::kOther;
+}
+
 DosDirEntry describe_entry(HostFs& host, const std::string& directory, const HostDirEntry& entry,
                            bool with_read_only) {
   DosDirEntry described;
@@ -122,14 +132,10 @@ DosDirEntry describe_entry(HostFs& host, const std::string& directory, const Hos
   described.host_name = entry.name;
   described.hidden = entry.name.front() == '.';
   const std::string path = host_child(directory, entry.name);
-  struct stat info {};
-  bool known = host.lstat(path, &info) == 0;
-  if (known && S_ISLNK(info.st_mode)) known = host.stat(path, &info) == 0;
-  described.directory = known && S_ISDIR(info.st_mode);
-  const bool regular = known && S_ISREG(info.st_mode);
+  const HostDirEntry::Type type = type_of_entry(host, path, entry.type);
+  described.directory = type == HostDirEntry::Type::kDirectory;
+  const bool regular = type == HostDirEntry::Type::kRegular;
   described.system = !described.directory && !regular;
-  described.size = regular ? static_cast<std::uint64_t>(info.st_size) : 0;
-  // A dangling symlink names nothing that could be read-only.
   described.read_only = with_read_only && regular && host.access(path, W_OK) != 0 && errno != ENOENT;
   return described;
 }

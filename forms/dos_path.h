@@ -50,7 +50,6 @@ struct DosDirEntry {
   bool hidden = false;     // the host name starts with "."
   bool system = false;     // neither a regular file nor a directory
   bool read_only = false;  // this process may not write it (a dangling symlink is not)
-  std::uint64_t size = 0;
 };
 
 class DosFileSystem {

@@ -10,6 +10,18 @@
 namespace forms {
 namespace {
 
+// What readdir tells of an entry without a stat; a symlink has to be followed to be known.
+HostDirEntry::Type type_of(unsigned char d_type) {
+  switch (d_type) {
+    case DT_REG: return HostDirEntry::Type::kRegular;
+    case DT_DIR: return HostDirEntry::Type::kDirectory;
+    case DT_LNK:
+    case DT_UNKNOWN: return HostDirEntry::Type::kUnknown;
+    default: return HostDirEntry::Type::kOther;
+  }
+}
+
+
 // Repeats a call that a signal interrupted before it did anything.
 template <class Call>
 auto retry_interrupted(Call&& call) {
@@ -109,7 +121,7 @@ class RealHostFs final : public HostFs {
       }
       const std::string_view name = entry->d_name;
       if (name == "." || name == "..") continue;
-      found.push_back(HostDirEntry{std::string(name)});
+      found.push_back(HostDirEntry{std::string(name), type_of(entry->d_type)});
     }
     ::closedir(directory);
     if (error != 0) {

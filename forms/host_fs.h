@@ -12,7 +12,9 @@
 namespace forms {
 
 struct HostDirEntry {
-  std::string name;  // the host name, never "." or ".."
+  enum class Type { kUnknown, kRegular, kDirectory, kOther };
+  std::string name;              // the host name, never "." or ".."
+  Type type = Type::kUnknown;    // as the directory reports it; kUnknown for a symlink too
 };
 
 class HostFs {

@@ -63,15 +63,14 @@ TEST_F(DosFs, ReadDirectoryShowsNamesAndFlags) {
     std::string_view name;
     std::string_view host_name;
     bool directory, hidden, system;
-    std::uint64_t size;
   } cases[] = {
-      {"MIXEDCASE.BIN", "MixedCase.Bin", false, false, false, 3},
-      {".HIDDEN", ".hidden", false, true, false, 1},
-      {"?.TXT", "\u20AC.txt", false, false, false, 4},
-      {"SUB", "Sub", true, false, false, 0},
-      {"LINKED", "linked", true, false, false, 0},
-      {"PIPE", "pipe", false, false, true, 0},
-      {"DANGLING", "dangling", false, false, true, 0},
+      {"MIXEDCASE.BIN", "MixedCase.Bin", false, false, false},
+      {".HIDDEN", ".hidden", false, true, false},
+      {"?.TXT", "\u20AC.txt", false, false, false},
+      {"SUB", "Sub", true, false, false},
+      {"LINKED", "linked", true, false, false},
+      {"PIPE", "pipe", false, false, true},
+      {"DANGLING", "dangling", false, false, true},
   };
   for (const auto& c : cases) {
     const DosDirEntry& e = entry(entries, c.name);
@@ -79,7 +78,6 @@ TEST_F(DosFs, ReadDirectoryShowsNamesAndFlags) {
     EXPECT_EQ(e.directory, c.directory) << c.name;
     EXPECT_EQ(e.hidden, c.hidden) << c.name;
     EXPECT_EQ(e.system, c.system) << c.name;
-    EXPECT_EQ(e.size, c.size) << c.name;
     EXPECT_FALSE(e.read_only) << c.name;
   }
 }
