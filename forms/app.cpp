@@ -115,4 +115,8 @@ std::optional<Cursor> App::cursor() const {
 
 void App::present() { backend_.present(draw(), cursor()); }
 
+void App::refresh(const Form& form) {
+  if (std::find(shown_.begin(), shown_.end(), &form) != shown_.end()) present();
+}
+
 }  // namespace forms

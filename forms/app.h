@@ -66,6 +66,10 @@ class App {
 
   // The forms on the screen, bottom first; the last one gets the input.
   const std::vector<Form*>& shown_forms() const { return shown_; }
+  // Shows the screen now, while a handler is still at work, when `form` is on it: a label
+  // such as a status line is seen as soon as it changes, not only when the handler ends.
+  void refresh(const Form& form);
+
   // The current cells of the screen and the cursor, as the next present() shows them.
   Screen draw() const;
   std::optional<Cursor> cursor() const;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "forms/app.h"
+
 namespace forms {
 
 Label::Label(std::string name) : Control(ControlKind::kLabel, std::move(name)) {
@@ -12,6 +14,7 @@ Label::Label(std::string name) : Control(ControlKind::kLabel, std::move(name)) {
 void Label::set_caption(std::string caption) {
   if (caption == this->caption()) return;
   Control::set_caption(std::move(caption));
+  if (form() != nullptr) form()->app().refresh(*form());
   raise(on_change);
 }
 

@@ -188,6 +188,23 @@ TEST_F(FormTest, LabelRaisesChangeOnlyWhenItsCaptionChanges) {
   EXPECT_EQ(changes, 1);
 }
 
+// A handler that reads a file for a while shows its status line first; drawn only between
+// events, the screen went from the old caption straight to the last one.
+TEST_F(FormTest, ALabelChangedInsideAHandlerIsShownBeforeTheHandlerEnds) {
+  Form& form = test_form();
+  Label& status = form.get<Label>("lblName");
+  std::string shown_while_busy;
+  form.get<CommandButton>("cmdFirst").on_click = [&] {
+    status.set_caption("BUSY");
+    shown_while_busy = backend.row(0).substr(0, 4);
+    status.set_caption("DONE");
+    form.hide();
+  };
+  backend.alt('f');
+  form.show();
+  EXPECT_EQ(shown_while_busy, "BUSY");
+}
+
 TEST_F(FormTest, MessageBoxIsModalAndTheFocusComesBack) {
   Form& form = test_form();
   form.get<CommandButton>("cmdFirst").on_click = [this] { app.message_box("Saved.", 0, "Note"); };
