@@ -11,6 +11,8 @@ namespace {
 
 // The UTF-8 bytes kept of a line: room for kMaxLineLength characters of up to 4 bytes each.
 constexpr std::size_t kMaxLineBytes = 4 * Console::kMaxLineLength;
+// Input that never ends its line (a device such as /dev/zero) ends it here, as Enter would.
+constexpr std::size_t kMaxReadBytes = 64 * 1024;
 
 // One byte, or nothing at end of input or on a failure, which both end the line.
 bool read_byte(int fd, char& byte) {
@@ -36,7 +38,7 @@ std::string Console::line_input(std::string_view prompt) {
   write_all(utf8_from_cp850(prompt));
   std::string utf8;
   char byte = 0;
-  while (read_byte(input_fd_, byte) && byte != '\n') {
+  for (std::size_t read = 0; read < kMaxReadBytes && read_byte(input_fd_, byte) && byte != '\n'; ++read) {
     if (utf8.size() < kMaxLineBytes) utf8.push_back(byte);
   }
   if (!utf8.empty() && utf8.back() == '\r') utf8.pop_back();

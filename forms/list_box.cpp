@@ -101,7 +101,7 @@ bool ListBox::handle_key(const Event& event) {
   }
   const int target = key_target(event);
   if (target == kNotOurs) return false;
-  if (target >= 0 && target != highlight_) user_picked(target);
+  if (target >= 0 && target < row_count() && target != highlight_) user_picked(target);
   return true;
 }
 

@@ -14,6 +14,9 @@ std::optional<std::string> list_directory(const DosFileSystem& dos, std::string_
 }
 
 std::string require_list_directory(const DosFileSystem& dos, std::string_view current, std::string_view text) {
+  // The list's own directory is not looked up again: a list whose directory was removed
+  // meanwhile must still take its own path back without an error.
+  if (text == current || dos.resolve(current, normalise_list_text(text)) == current) return std::string(current);
   std::optional<std::string> found = list_directory(dos, current, text);
   if (!found) raise_error(kPathNotFound);
   return *found;

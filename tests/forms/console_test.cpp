@@ -86,6 +86,17 @@ TEST(Console, AnOverlongLineIsReadToItsEndButKeptShort) {
   EXPECT_EQ(pipes.rest_of_input(), "next\n");
 }
 
+// Standard input from a device that never ends a line (korvex < /dev/zero) kept the title
+// prompt reading for ever instead of going on as Enter.
+TEST(Console, InputThatNeverEndsItsLineEndsItAfterAWhile) {
+  const int zeros = open("/dev/zero", O_RDONLY);
+  ASSERT_GE(zeros, 0);
+  const int output = open("/dev/null", O_WRONLY);
+  EXPECT_EQ(Console(zeros, output).line_input("PROMPT").size(), Console::kMaxLineLength);
+  close(zeros);
+  close(output);
+}
+
 TEST(Console, PrintLineWritesGlyphsAndALineEnd) {
   PipeConsole pipes;
   Console console = pipes.console();

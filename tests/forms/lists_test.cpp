@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -514,6 +515,37 @@ TEST_F(ListsTest, ListSizedAfterItsRowsShowsThePathFromTheRoot) {
   place(late, 7, 40, 9, 16, 3);
   // The root, the fixture's parents and its four visible subdirectories all fit in nine rows.
   EXPECT_EQ(late.first_visible_row(), 0);
+}
+
+}  // namespace
+}  // namespace forms
+
+namespace forms {
+namespace {
+
+// Down in an empty file list "picked" row 0 and raised Click, which emptied the dialog's
+// file-name box.
+TEST_F(ListsTest, KeysInAnEmptyFileListPickNothing) {
+  file->set_pattern("*.NONE");
+  file->set_focus();
+  log.clear();
+  for (Key key : {Key::kDown, Key::kUp, Key::kPageDown, Key::kHome, Key::kEnd}) send(Event::key_press(key));
+  EXPECT_EQ(log, Log{});
+  EXPECT_EQ(file->list_index(), -1);
+}
+
+// With its directory removed from under it, a directory list refused even its own path,
+// so the dialog's OK failed for every name typed.
+TEST_F(ListsTest, ADirectoryListTakesItsOwnPathBackAfterTheDirectoryWasRemoved) {
+  dir->set_path("Many");
+  for (int i = 0; i < 30; ++i) std::filesystem::remove(temp.file("Many/F" + std::to_string(100 + i) + ".BIN"));
+  std::filesystem::remove(temp.file("Many"));
+  log.clear();
+  EXPECT_EQ(error_of([&] { dir->set_path(dir->list(dir->list_index())); }), 0);
+  EXPECT_EQ(error_of([&] { dir->set_path(dir->path()); }), 0);
+  EXPECT_EQ(log, Log{});
+  EXPECT_EQ(error_of([&] { dir->set_path(".."); }), 0);
+  EXPECT_EQ(rel(dir->path()), "R");
 }
 
 }  // namespace
