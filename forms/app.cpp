@@ -52,7 +52,7 @@ void App::unload(Form& form) {
     // A handler of the form may still be running below us: keep it until none can be.
     unloaded_.push_back(std::move(it->second));
     loaded_.erase(it);
-    if (dispatch_depth_ == 0 && std::find(shown_.begin(), shown_.end(), &form) == shown_.end()) unloaded_.clear();
+    collect_unloaded();
     return;
   }
 }
@@ -72,7 +72,7 @@ void App::show_modal(Form& form) {
     ~Restore() {
       app.shown_.erase(std::remove(app.shown_.begin(), app.shown_.end(), &form), app.shown_.end());
       if (previous != nullptr && previous_focus != nullptr && previous->loaded_) previous->focused_ = previous_focus;
-      if (app.dispatch_depth_ == 0) app.unloaded_.clear();
+      app.collect_unloaded();
       if (app.shown_.empty()) app.backend_.release();
     }
   } restore{*this, form, previous, previous_focus};
@@ -87,13 +87,15 @@ void App::run_until_closed(Form& form) {
     present();
     const Event event = backend_.next_event();
     if (event.type == Event::Type::kQuit) throw QuitRequested();
-    ++dispatch_depth_;
-    struct Depth {
-      int& depth;
-      ~Depth() { --depth; }
-    } depth{dispatch_depth_};
     form.dispatch(event);
+    collect_unloaded();
   }
+}
+
+void App::collect_unloaded() {
+  std::erase_if(unloaded_, [this](const std::unique_ptr<Form>& form) {
+    return !form->dispatching() && std::find(shown_.begin(), shown_.end(), form.get()) == shown_.end();
+  });
 }
 
 void App::message_box(std::string_view text, int, std::string_view title) {

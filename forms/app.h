@@ -77,7 +77,8 @@ class App {
  private:
   void run_until_closed(Form& form);
   void present();
-  void bury(std::unique_ptr<Form> form);
+  // Destroys the unloaded forms that no event of theirs is being handled in any more.
+  void collect_unloaded();
 
   Backend& backend_;
   DosFileSystem dos_;
@@ -86,9 +87,8 @@ class App {
   int columns_ = 80;
   std::map<std::string, FormDesign> designs_;         // by upper-case name
   std::map<std::string, std::unique_ptr<Form>> loaded_;  // by upper-case name
-  std::vector<std::unique_ptr<Form>> unloaded_;       // kept until no handler can be running
+  std::vector<std::unique_ptr<Form>> unloaded_;       // kept while a handler of theirs runs
   std::vector<Form*> shown_;
-  int dispatch_depth_ = 0;
 };
 
 }  // namespace forms

@@ -205,6 +205,15 @@ std::optional<Cursor> Form::focused_cursor() const {
 }
 
 void Form::dispatch(const Event& event) {
+  ++dispatching_;
+  struct Done {
+    int& count;
+    ~Done() { --count; }
+  } done{dispatching_};
+  dispatch_event(event);
+}
+
+void Form::dispatch_event(const Event& event) {
   switch (event.type) {
     case Event::Type::kKey:
       if (escape_prefix_) {

@@ -80,6 +80,8 @@ class Form : public Control {
 
   // Input for this form while it is the active one.
   void dispatch(const Event& event);
+  // Whether an event of this form is being handled now (its handlers may be running).
+  bool dispatching() const { return dispatching_ > 0; }
 
  private:
   friend class App;
@@ -88,6 +90,7 @@ class Form : public Control {
   Rect unclipped_area(const Control& control) const;  // the control's cells in screen coordinates
   Rect screen_area(const Control& control) const;     // the same, clipped by its containers
   Control* control_at(int row, int column) const;  // the topmost shown control there
+  void dispatch_event(const Event& event);
   bool dispatch_form_key(const Event& event);
   bool dispatch_access_key(const Event& event);
   void dispatch_mouse(const Event& event);
@@ -104,6 +107,7 @@ class Form : public Control {
   bool auto_redraw_ = false;
   std::string help_text_;
   bool escape_prefix_ = false;  // Esc was pressed where no cancel button takes it
+  int dispatching_ = 0;         // events of this form being handled, nested
   bool loaded_ = true;
 };
 

@@ -159,6 +159,41 @@ TEST_F(FormTest, ModalShowReturnsWhenAHandlerHidesOrUnloadsTheForm) {
   EXPECT_FALSE(app.is_loaded("Test"));
 }
 
+// Dialogs opened and unloaded from the main window's handlers were all kept until the main
+// window closed: memory grew with every dialog of a long session.
+TEST_F(FormTest, AnUnloadedFormIsFreedOnceNoEventOfItsIsHandled) {
+  struct Watched : Form {
+    Watched(App& owner, bool& gone) : Form(owner, "Watched"), gone(gone) {}
+    ~Watched() override { gone = true; }
+    bool& gone;
+  };
+  bool gone = false;
+  app.register_form("Watched", [&gone](App& owner) { return std::make_unique<Watched>(owner, gone); });
+  Form& form = test_form();
+  bool gone_within_the_handler = false;
+  form.get<CommandButton>("cmdFirst").on_click = [&] {
+    app.unload(app.form("Watched"));
+    gone_within_the_handler = gone;
+  };
+  backend.alt('f').then([&form] { form.hide(); }).key(Key::kF12);
+  form.show();
+  EXPECT_TRUE(gone_within_the_handler);
+
+  // A form that unloads itself from its own handler stays until that handler is done.
+  Form& watched = app.form("Watched");
+  gone = false;
+  CommandButton& close = watched.add<CommandButton>(watched, "cmdClose");
+  close.set_caption("&Close");
+  close.on_click = [&] {
+    watched.hide();
+    app.unload(watched);
+    EXPECT_FALSE(gone);
+  };
+  backend.alt('c');
+  watched.show();
+  EXPECT_TRUE(gone);
+}
+
 TEST_F(FormTest, AModalLoopWithoutScriptedInputFailsAtOnce) {
   EXPECT_THROW(test_form().show(), ScriptExhausted);
 }
