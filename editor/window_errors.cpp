@@ -1,6 +1,7 @@
 #include "editor/window_errors.h"
 
 #include <array>
+#include <new>
 #include <string>
 
 #include "editor/korvex_form.h"
@@ -46,6 +47,15 @@ class WindowSnapshot {
   std::array<std::string, 10> captions_;
 };
 
+// A half-done load would leave a new name beside old figures, or a partial block whose
+// write-back would land at the wrong place: everything goes back to the last good state.
+void recover(KorvexForm& window, const WindowSnapshot& before, int error_number) {
+  window.app().files().discard_all();
+  before.restore();
+  window.app().message_box(forms::error_message(error_number), 0, kTitle);
+  window.stat->set_caption("READY");
+}
+
 }  // namespace
 
 void run_window_handler(KorvexForm& window, const std::function<void()>& body) {
@@ -53,12 +63,9 @@ void run_window_handler(KorvexForm& window, const std::function<void()>& body) {
   try {
     body();
   } catch (const forms::RuntimeError& error) {
-    // A half-done load would leave a new name beside old figures, or a partial block whose
-    // write-back would land at the wrong place: everything goes back to the last good state.
-    window.app().files().discard_all();
-    before.restore();
-    window.app().message_box(error.message(), 0, kTitle);
-    window.stat->set_caption("READY");
+    recover(window, before, error.number());
+  } catch (const std::bad_alloc&) {
+    recover(window, before, forms::kOutOfMemory);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "forms/app.h"
 
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 
 #include "forms/errors.h"
@@ -36,7 +37,12 @@ Form& App::form(std::string_view name) {
   if (auto loaded = loaded_.find(key); loaded != loaded_.end()) return *loaded->second;
   const auto design = designs_.find(key);
   if (design == designs_.end()) throw std::out_of_range("no form is named " + std::string(name));
-  std::unique_ptr<Form> form = design->second(*this);
+  std::unique_ptr<Form> form;
+  try {
+    form = design->second(*this);
+  } catch (const std::bad_alloc&) {
+    raise_error(kOutOfMemory);
+  }
   Form& loaded = *form;
   loaded_[key] = std::move(form);
   return loaded;

@@ -1,5 +1,7 @@
 #include "forms/control.h"
 
+#include <new>
+
 #include "forms/errors.h"
 #include "forms/form.h"
 
@@ -36,16 +38,14 @@ void Control::raise(const Handler& handler) {
     handler();
   } catch (const RuntimeError& error) {
     throw UntrappedError(error.number());
+  } catch (const std::bad_alloc&) {
+    throw UntrappedError(kOutOfMemory);
   }
 }
 
 void Control::raise(const KeyHandler& handler, int key_code, int shift) {
   if (!handler) return;
-  try {
-    handler(key_code, shift);
-  } catch (const RuntimeError& error) {
-    throw UntrappedError(error.number());
-  }
+  raise([&handler, key_code, shift] { handler(key_code, shift); });
 }
 
 bool Control::handle_key(const Event&) { return false; }

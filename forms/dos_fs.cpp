@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "forms/dos_path.h"
 #include "forms/cp850.h"
@@ -59,25 +63,86 @@ bool bad_in_new_name(char c) {
   return std::string_view("\"*+,:;<=>?[]|/\\").find(c) != std::string_view::npos;
 }
 
-// The host entry of `directory` that a DOS component names: the exact host name first, then
-// the first host name (in byte order) whose shown form equals the component in upper case.
-// nullopt when there is none; host errors other than a missing name are raised.
-std::optional<std::string> match_entry(HostFs& host, const std::string& directory,
-                                       std::string_view component) {
-  if (component.find('\0') == std::string_view::npos) {
-    const std::string exact = utf8_from_cp850(component);
-    struct stat info {};
-    if (host.lstat(host_child(directory, exact), &info) == 0) return exact;
-    if (errno != ENOENT) raise_errno(errno);
+// A shown name with "~n" before its extension, as a second name of the same look gets it.
+std::string numbered_name(const std::string& shown, int n) {
+  const std::size_t dot = shown.rfind('.');
+  const std::size_t cut = dot == std::string::npos || dot == 0 ? shown.size() : dot;
+  return shown.substr(0, cut) + "~" + std::to_string(n) + shown.substr(cut);
+}
+
+// The entries of a directory in the order of their host names, each with a shown name of
+// its own. Two host names that look alike in upper case code page 850 ("Data" and "data",
+// or two names of characters it lacks) would otherwise be one name, and picking the second
+// would open the first: the first keeps the look, the later ones get "~2", "~3"... before
+// their extension, never a name another entry really shows.
+struct NamedEntry {
+  HostDirEntry entry;
+  std::string shown;
+};
+std::vector<NamedEntry> named_entries(std::vector<HostDirEntry> entries) {
+  std::sort(entries.begin(), entries.end(),
+            [](const HostDirEntry& a, const HostDirEntry& b) { return a.name < b.name; });
+  std::vector<NamedEntry> named;
+  named.reserve(entries.size());
+  std::unordered_set<std::string> taken;
+  for (HostDirEntry& entry : entries) {
+    std::string shown = shown_name(entry.name);
+    taken.insert(shown);
+    named.push_back({std::move(entry), std::move(shown)});
   }
+  std::unordered_set<std::string> used;
+  for (NamedEntry& each : named) {
+    if (used.insert(each.shown).second) continue;
+    int n = 2;
+    while (taken.count(numbered_name(each.shown, n)) != 0) ++n;
+    each.shown = numbered_name(each.shown, n);
+    taken.insert(each.shown);
+    used.insert(each.shown);
+  }
+  return named;
+}
+
+std::vector<NamedEntry> list_named(HostFs& host, const std::string& directory) {
   std::vector<HostDirEntry> entries;
   if (host.list_directory(directory, entries) != 0) raise_errno(errno);
-  const std::string wanted = upper_case_name(component);
-  std::optional<std::string> best;
-  for (const HostDirEntry& entry : entries) {
-    if (shown_name(entry.name) == wanted && (!best || entry.name < *best)) best = entry.name;
+  return named_entries(std::move(entries));
+}
+
+// The host entry of `directory` that a DOS component names, with its shown name: the exact
+// host name first (which, being in upper case, is the first of its look), then the entry
+// whose shown name is the component in upper case. nullopt when there is none; host
+// errors other than a missing name are raised.
+struct Match {
+  std::string host_name;
+  std::string shown;
+};
+std::optional<Match> match_entry(HostFs& host, const std::string& directory, std::string_view component) {
+  if (component.find('\0') == std::string_view::npos) {
+    std::string exact = utf8_from_cp850(component);
+    struct stat info {};
+    if (host.lstat(host_child(directory, exact), &info) == 0) {
+      std::string shown = shown_name(exact);
+      return Match{std::move(exact), std::move(shown)};
+    }
+    if (errno != ENOENT) raise_errno(errno);
   }
-  return best;
+  const std::string wanted = upper_case_name(component);
+  for (NamedEntry& each : list_named(host, directory)) {
+    if (each.shown == wanted) return Match{std::move(each.entry.name), std::move(each.shown)};
+  }
+  return std::nullopt;
+}
+
+// The shown name of one entry of a host directory, as its listing names it; the plain look
+// of the name when the directory cannot be listed.
+std::string shown_in_directory(HostFs& host, const std::string& directory, const std::string& name) {
+  try {
+    for (NamedEntry& each : list_named(host, directory)) {
+      if (each.entry.name == name) return std::move(each.shown);
+    }
+  } catch (const RuntimeError&) {
+  }
+  return shown_name(name);
 }
 
 // Resolves against C:'s current directory only when the text needs it.
@@ -105,12 +170,12 @@ std::optional<HostDirectory> find_directory(HostFs& host, std::string_view dos_p
   require_drive_c(dos_path);
   HostDirectory found{"/", "C:\\"};
   for (const std::string& component : components_of(dos_path)) {
-    const auto entry = match_entry(host, found.host_path, component);
-    if (!entry) return std::nullopt;
-    found.host_path = host_child(found.host_path, *entry);
+    const auto match = match_entry(host, found.host_path, component);
+    if (!match) return std::nullopt;
+    found.host_path = host_child(found.host_path, match->host_name);
     if (!is_host_directory(host, found.host_path)) return std::nullopt;
     if (found.dos_path.back() != '\\') found.dos_path.push_back('\\');
-    found.dos_path += shown_name(*entry);
+    found.dos_path += match->shown;
   }
   return found;
 }
@@ -125,10 +190,11 @@ HostDirEntry::Type type_of_entry(HostFs& host, const std::string& path, HostDirE
   return S_ISREG(info.st_mode) ? HostDirEntry::Type::kRegular : HostDirEntry::Type::kOther;
 }
 
-DosDirEntry describe_entry(HostFs& host, const std::string& directory, const HostDirEntry& entry,
+DosDirEntry describe_entry(HostFs& host, const std::string& directory, const NamedEntry& named,
                            bool with_read_only) {
+  const HostDirEntry& entry = named.entry;
   DosDirEntry described;
-  described.name = shown_name(entry.name);
+  described.name = named.shown;
   described.host_name = entry.name;
   described.hidden = entry.name.front() == '.';
   const std::string path = host_child(directory, entry.name);
@@ -160,17 +226,23 @@ std::string DosFileSystem::current_directory(char drive) const {
   std::string host_path;
   // A working directory that is gone or lies outside the root leaves C: at its root.
   if (host_.current_directory(host_path) != 0 || host_path.empty() || host_path[0] != '/') return "C:\\";
+  if (host_path == known_working_directory_) return known_current_directory_;
   std::string dos_path = "C:\\";
+  std::string parent = "/";
   std::size_t start = 1;
   while (start < host_path.size()) {
     std::size_t end = host_path.find('/', start);
     if (end == std::string::npos) end = host_path.size();
     if (end > start) {
+      const std::string name = host_path.substr(start, end - start);
       if (dos_path.back() != '\\') dos_path.push_back('\\');
-      dos_path += shown_name(std::string_view(host_path).substr(start, end - start));
+      dos_path += shown_in_directory(host_, parent, name);
+      parent = host_child(parent, name);
     }
     start = end + 1;
   }
+  known_working_directory_ = host_path;
+  known_current_directory_ = dos_path;
   return dos_path;
 }
 
@@ -201,15 +273,18 @@ std::vector<DosDirEntry> DosFileSystem::read_directory(std::string_view dos_dire
   if (!found) raise_error(kPathNotFound);
   std::vector<HostDirEntry> entries;
   if (host_.list_directory(found->host_path, entries) != 0) raise_errno(errno);
-  std::vector<DosDirEntry> described;
-  described.reserve(entries.size());
-  for (const HostDirEntry& entry : entries) {
-    described.push_back(describe_entry(host_, found->host_path, entry, with_read_only));
+  try {
+    std::vector<DosDirEntry> described;
+    described.reserve(entries.size());
+    for (const NamedEntry& named : named_entries(std::move(entries))) {
+      described.push_back(describe_entry(host_, found->host_path, named, with_read_only));
+    }
+    std::sort(described.begin(), described.end(),
+              [](const DosDirEntry& a, const DosDirEntry& b) { return a.name < b.name; });
+    return described;
+  } catch (const std::bad_alloc&) {
+    raise_error(kOutOfMemory);  // a directory too large to list
   }
-  std::sort(described.begin(), described.end(), [](const DosDirEntry& a, const DosDirEntry& b) {
-    return a.name != b.name ? a.name < b.name : a.host_name < b.host_name;
-  });
-  return described;
 }
 
 std::string DosFileSystem::host_path_for_file(std::string_view dos_name) const {
@@ -220,8 +295,8 @@ std::string DosFileSystem::host_path_for_file(std::string_view dos_name) const {
   const auto directory = find_directory(host_, split.directory);
   if (!directory) raise_error(kPathNotFound);
   if (split.file.empty()) return directory->host_path;
-  if (const auto entry = match_entry(host_, directory->host_path, split.file)) {
-    return host_child(directory->host_path, *entry);
+  if (const auto match = match_entry(host_, directory->host_path, split.file)) {
+    return host_child(directory->host_path, match->host_name);
   }
   if (std::any_of(split.file.begin(), split.file.end(), bad_in_new_name)) raise_error(kBadFileName);
   return host_child(directory->host_path, utf8_from_cp850(new_file_name(dos_name, split.file)));

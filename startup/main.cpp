@@ -1,5 +1,6 @@
 #include <clocale>
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "forms/app.h"
@@ -32,6 +33,10 @@ int main(int argc, char** argv) {
   } catch (const forms::UntrappedError& error) {
     terminal.release();
     console.print_line(error.what());
+    return 1;
+  } catch (const std::bad_alloc&) {
+    terminal.release();
+    console.print_line(std::string(forms::error_message(forms::kOutOfMemory)));
     return 1;
   }
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "dialogs/cmndlg.h"
@@ -178,14 +179,20 @@ TEST_F(FileDialogTest, FileOpenAfterFileSaveRefusesAMissingNameAgain) {
 
 // A design that runs out of memory while the form loads.
 TEST_F(FileDialogTest, OutOfMemoryShowsItsMessageAndCancels) {
-  app.register_form(kCmnDlgFormName, [](forms::App&) -> std::unique_ptr<forms::Form> {
+  // The run time's error 7, and the allocation failure of the host that it stands for.
+  bool host_failure = false;
+  app.register_form(kCmnDlgFormName, [&host_failure](forms::App&) -> std::unique_ptr<forms::Form> {
+    if (host_failure) throw std::bad_alloc();
     forms::raise_error(forms::kOutOfMemory);
   });
   struct Case {
     DialogCall call;
     const char* title;
+    bool host_failure;
   };
-  for (const Case& c : {Case{DialogCall::kOpen, "FileOpen"}, Case{DialogCall::kSave, "FileSave"}}) {
+  for (const Case& c : {Case{DialogCall::kOpen, "FileOpen", false}, Case{DialogCall::kSave, "FileSave", false},
+                        Case{DialogCall::kOpen, "FileOpen", true}}) {
+    host_failure = c.host_failure;
     const std::string title = c.title;
     backend.then([&] { EXPECT_EQ(shown_message(), (Message{title, "Out of memory.  Can't load dialog."})); })
         .key(Key::kEnter);

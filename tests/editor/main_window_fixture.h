@@ -45,22 +45,6 @@ class MainWindowTest : public ::testing::Test {
     return {box.caption(), box.get<forms::Label>("Text1").caption()};
   }
 
-  // Whether FileOpen shows its dialog yet: it enters a modal loop, where Esc cancels.
-  static bool file_dialog_shows() {
-    forms::HeadlessBackend probe_backend;
-    forms::App probe(probe_backend);
-    korvex::register_forms(probe);
-    bool shown = false;
-    probe_backend.then([&shown] { shown = true; }).key(forms::Key::kEscape);
-    std::string name, directory;
-    std::int16_t cancelled = 0;
-    try {
-      korvex::FileOpen(probe, name, directory, "", "", 0, 7, 0, cancelled);
-    } catch (const forms::ScriptExhausted&) {
-    }
-    return shown;
-  }
-
   forms::HeadlessBackend backend;
   FaultFs faults{forms::real_host_fs()};
   forms::App app;

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "editor/full_file_name.h"
 #include "editor/korvex_form.h"
+#include "editor/window_errors.h"
 #include "forms/text.h"
 #include "startup/command_line_load.h"
 #include "tests/editor/main_window_fixture.h"
@@ -256,6 +258,20 @@ TEST_F(PagingTest, AnErrorIsShownTitledKorvexAndLeavesTheWindowAsItWas) {
   }
 }
 
+// The host's allocation failure is the run time's "Out of memory": without this it ended
+// the program, and the edits with it.
+TEST_F(PagingTest, AnAllocationFailureInAHandlerIsReportedAsOutOfMemory) {
+  window->text1->set_text("kept text");
+  Message message;
+  backend.then([this] { korvex::run_window_handler(*window, [] { throw std::bad_alloc(); }); });
+  backend.then([this, &message] { message = shown_message(); }).key(Key::kEnter);
+  run_script();
+  EXPECT_EQ(message.title, "Korvex");
+  EXPECT_EQ(message.text, "Out of memory");
+  EXPECT_EQ(window->text1->text(), "kept text");
+  EXPECT_EQ(window->stat->caption(), "READY");
+}
+
 TEST_F(PagingTest, AReadFailingMidBlockPutsTheOldBlockBack) {
   // The block 4001-5000 spans two reads of the file; the second one fails after 96 bytes of
   // the new block are in text1. The old block and figures must come back, the file closed.
@@ -302,9 +318,6 @@ TEST(FullFileNameTest, JoinsWithOneBackslash) {
 // and Enter presses its OK button.
 class OpenFileTest : public PagingTest {
  protected:
-  void SetUp() override {
-    if (!file_dialog_shows()) GTEST_SKIP() << "FileOpen does not show its dialog yet";
-  }
   void open_file(const std::string& path) {
     backend.alt('O').type(dos_path_of(path)).key(Key::kEnter);
   }

@@ -182,3 +182,41 @@ TEST_F(DosFs, ExistingDirectoryGivesTheShownPath) {
 
 }  // namespace
 }  // namespace forms
+
+namespace forms {
+namespace {
+
+// Host names that look alike in upper case code page 850 were one shown name; picking or
+// naming the second reached the first, and a working directory named like a sibling led
+// every relative name into that sibling.
+TEST(DosFsLookAlikes, EveryEntryHasAShownNameOfItsOwn) {
+  korvex_test::TempDir temp;
+  temp.make_directory("Data");
+  temp.make_directory("data");
+  temp.write("Data/x.bin", "first");
+  temp.write("data/x.bin", "second");
+  temp.write("\u4E2D.bin", "zhong");  // both show as "?.BIN"
+  temp.write("\u65E5.bin", "ri");
+  temp.write("DATA~2", "a name that really looks numbered");
+  DosFileSystem dos(real_host_fs());
+  const std::string dir = dos_path_of(temp.path());
+
+  std::vector<std::string> names;
+  for (const DosDirEntry& entry : dos.read_directory(dir)) names.push_back(entry.name + "=" + entry.host_name);
+  EXPECT_EQ(names, (std::vector<std::string>{"?.BIN=\u4E2D.bin", "?~2.BIN=\u65E5.bin", "DATA=Data",
+                                             "DATA~2=DATA~2", "DATA~3=data"}));
+  EXPECT_EQ(dos.host_path_for_file(dir + "\\DATA~3\\X.BIN"), temp.file("data/x.bin"));
+  EXPECT_EQ(dos.host_path_for_file(dir + "\\DATA\\X.BIN"), temp.file("Data/x.bin"));
+  EXPECT_EQ(dos.host_path_for_file(dir + "\\?~2.BIN"), temp.file("\u65E5.bin"));
+
+  const std::string saved = std::filesystem::current_path();
+  ASSERT_EQ(::chdir(temp.file("data").c_str()), 0);
+  const std::string current = dos.current_directory('C');
+  const std::string relative = dos.host_path_for_file("X.BIN");
+  ASSERT_EQ(::chdir(saved.c_str()), 0);
+  EXPECT_EQ(current, dir + "\\DATA~3");
+  EXPECT_EQ(relative, temp.file("data/x.bin"));
+}
+
+}  // namespace
+}  // namespace forms
