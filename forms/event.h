@@ -15,7 +15,9 @@ enum class Key : std::uint8_t {
   kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
 };
 
-enum Modifier : std::uint8_t { kShift = 1, kCtrl = 2, kAlt = 4 };
+// kPasted marks a character that came in a paste: text, never a key of the form (a pasted
+// Tab, Enter, Esc or blank is a character and presses nothing).
+enum Modifier : std::uint8_t { kShift = 1, kCtrl = 2, kAlt = 4, kPasted = 8 };
 
 enum class MouseAction : std::uint8_t { kNone, kClick, kDoubleClick, kWheelUp, kWheelDown };
 

@@ -29,6 +29,13 @@ namespace {
 constexpr int kEscapeDelayMs = 25;
 constexpr mmask_t kMouseReports = BUTTON1_PRESSED | BUTTON4_PRESSED | BUTTON5_PRESSED;
 
+// Bracketed paste: the terminal wraps pasted text in these, so that it arrives as text
+// instead of as keys (a pasted Tab and blank would otherwise move to a button and press it).
+constexpr const char* kPasteOn = "\033[?2004h";
+constexpr const char* kPasteOff = "\033[?2004l";
+constexpr int kPasteStart = KEY_MAX + 1;
+constexpr int kPasteEnd = KEY_MAX + 2;
+
 bool have_string(const char* capability) {
   const char* value = tigetstr(capability);
   return value != nullptr && value != reinterpret_cast<const char*>(-1);
@@ -39,7 +46,7 @@ std::string string_of(const char* capability) { return have_string(capability) ?
 // What a crash handler writes to give the terminal back: attributes off, cursor shown,
 // keypad and mouse reporting off, the normal screen back.
 std::string restore_sequence(bool mouse_on) {
-  std::string bytes = string_of("sgr0") + string_of("cnorm") + string_of("rmkx");
+  std::string bytes = string_of("sgr0") + string_of("cnorm") + string_of("rmkx") + kPasteOff;
   if (mouse_on) bytes += "\033[?1006l\033[?1000l";
   return bytes + string_of("rmcup");
 }
@@ -110,6 +117,17 @@ bool start_mouse() {
   return mousemask(kMouseReports, nullptr) != 0;
 }
 
+void set_bracketed_paste(bool on) {
+  std::fputs(on ? kPasteOn : kPasteOff, stdout);
+  std::fflush(stdout);
+}
+
+void start_paste() {
+  define_key("\033[200~", kPasteStart);
+  define_key("\033[201~", kPasteEnd);
+  set_bracketed_paste(true);
+}
+
 bool g_backend_open = false;
 
 }  // namespace
@@ -127,6 +145,7 @@ struct TerminalBackend::State {
   bool full_redraw = true;
   int cursor_shape = -1;  // the last curs_set value
   std::optional<RawKey> pending_key;  // read while looking for an Alt letter, not yet used
+  bool pasting = false;                // between the marks of a bracketed paste
   ClickTracker clicks;
   bool finished = false;
   int quit_signal = 0;
@@ -138,9 +157,12 @@ struct TerminalBackend::State {
         colours(start_colours()),
         mouse_on(start_mouse()),
         extended_keys(look_up_extended_keys()),
-        signals(STDOUT_FILENO, mode, restore_sequence(mouse_on)) {}
+        signals(STDOUT_FILENO, mode, restore_sequence(mouse_on)) {
+    start_paste();
+  }
 
   ~State() {
+    set_bracketed_paste(false);
     curs_set(1);
     if (mouse_on) mousemask(0, nullptr);
     endwin();
@@ -161,6 +183,7 @@ struct TerminalBackend::State {
   bool take_key(RawKey& key);
   std::optional<Event> event_for(RawKey key);
   std::optional<Event> mouse_event();
+  std::optional<Event> pasted_character(RawKey key);
   bool wait_for_input();
   void follow_terminal_size();
   void suspend();
@@ -292,6 +315,11 @@ std::optional<Event> TerminalBackend::State::event_for(RawKey key) {
     follow_terminal_size();
     return Event::resize();
   }
+  if (key.function_key && (key.code == kPasteStart || key.code == kPasteEnd)) {
+    pasting = key.code == kPasteStart;
+    return std::nullopt;
+  }
+  if (pasting) return pasted_character(key);
   if (!key.function_key && key.code == 27) {
     // The library waits the escape delay before it hands over a lone Esc, so a letter that
     // came with it is already there.
@@ -305,6 +333,12 @@ std::optional<Event> TerminalBackend::State::event_for(RawKey key) {
   if (translation.outcome == KeyTranslation::Outcome::kRefused) ring();
   if (translation.outcome != KeyTranslation::Outcome::kEvent) return std::nullopt;
   return translation.event;
+}
+
+std::optional<Event> TerminalBackend::State::pasted_character(RawKey key) {
+  const std::optional<Event> event = translate_pasted(key);
+  if (!event && !key.function_key) ring();  // a character code page 850 lacks
+  return event;
 }
 
 std::optional<Event> TerminalBackend::State::mouse_event() {
@@ -340,8 +374,10 @@ void TerminalBackend::State::follow_terminal_size() {
 // taken over again, at its possibly new size, when the process continues.
 void TerminalBackend::State::suspend() {
   set_cursor_shape(1);
+  set_bracketed_paste(false);
   endwin();
   signals.stop_process();
+  set_bracketed_paste(true);
   cursor_shape = -1;
   follow_terminal_size();
   doupdate();

@@ -107,6 +107,13 @@ KeyTranslation translate_key(RawKey key, std::span<const ExtendedKey> extended) 
   return translate_character(key.code);
 }
 
+std::optional<Event> translate_pasted(RawKey key) {
+  if (key.function_key) return std::nullopt;
+  const std::optional<std::uint8_t> byte = cp850_byte_of(static_cast<char32_t>(key.code));
+  if (!byte) return std::nullopt;
+  return Event::character(*byte, kPasted);
+}
+
 std::optional<Event> alt_of(RawKey follower) {
   if (follower.function_key || !is_ascii_alphanumeric(follower.code)) return std::nullopt;
   const int code = follower.code;

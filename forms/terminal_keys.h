@@ -48,6 +48,11 @@ struct KeyTranslation {
 // is alt_of's job. KEY_RESIZE comes out as Event::resize(); KEY_MOUSE is not a key (ignored).
 KeyTranslation translate_key(RawKey key, std::span<const ExtendedKey> extended = {});
 
+// A key that came inside a bracketed paste: every character, control codes included, as a
+// character event marked kPasted; nothing for function keys and characters code page 850
+// lacks.
+std::optional<Event> translate_pasted(RawKey key);
+
 // The Alt event for Esc followed at once by `follower` (an ASCII letter or digit), or
 // nothing when the follower is a key of its own.
 std::optional<Event> alt_of(RawKey follower);

@@ -130,6 +130,18 @@ TEST_F(FormTest, EscThenALetterStandsForAltWhereNoButtonCancels) {
   EXPECT_EQ(log, (Log{"focus txtName", "focus cmdFirst", "click cmdFirst", "focus cmdThird"}));
 }
 
+// A paste of "XY<Tab><Tab> " into a text box moved the focus to a button and pressed it.
+TEST_F(FormTest, PastedCharactersAreTextAndPressNothing) {
+  Form& form = test_form();
+  form.get<CommandButton>("cmdFirst").set_default(true);
+  TextBox& box = form.get<TextBox>("txtName");
+  for (const char c : std::string("XY\t\t \r\x1B" "f")) backend.push(Event::character(static_cast<std::uint8_t>(c), kPasted));
+  backend.then([&form] { form.hide(); }).key(Key::kF12);
+  form.show();
+  EXPECT_EQ(box.text(), "XY\t\t \r\x1B" "f");
+  EXPECT_EQ(log, Log{"focus txtName"});
+}
+
 TEST_F(FormTest, EnterPressesTheDefaultButtonAndEscTheCancelButtonWithoutMovingTheFocus) {
   Form& form = test_form();
   form.get<CommandButton>("cmdFirst").set_default(true);

@@ -103,6 +103,15 @@ TEST(TerminalKeys, EscapeFollowedByALetterOrDigitIsAlt) {
   }
 }
 
+TEST(TerminalKeys, PastedKeysAreCharactersEvenWhenTheyWouldBeKeys) {
+  for (int code : {int{'a'}, int{'\t'}, int{'\r'}, int{'\n'}, 27, int{' '}, 0}) {
+    EXPECT_EQ(translate_pasted(character(code)), Event::character(static_cast<std::uint8_t>(code), kPasted)) << code;
+  }
+  EXPECT_EQ(translate_pasted(character(0xE9)), Event::character(0x82, kPasted));  // e acute
+  EXPECT_EQ(translate_pasted(character(0x20AC)), std::nullopt);                   // the euro sign
+  EXPECT_EQ(translate_pasted(function(KEY_UP)), std::nullopt);
+}
+
 TEST(TerminalMouse, ReportsBecomeEventsOnTheVirtualScreen) {
   ClickTracker clicks;
   // The virtual screen of 25 x 80 stands at terminal cell (7, 10).
