@@ -71,14 +71,15 @@ class FileDialog(KorvexTestCase):
 
         session.type("sub")
         session.send("Enter")
-        rows = session.wait_until(lambda rows: listed_files(rows) == ["INNER.TXT"])
+        # The lists, the path label and the box follow one another: wait for the last.
+        rows = session.wait_until(lambda rows: listed_files(rows) == ["INNER.TXT"]
+                                  and rows[NAME_ROW][BOX_COLUMN:BOX_COLUMN + 6] == "*.TXT ")
         self.assertTextAt(rows, PATH_ROW, PATH_COLUMN, (dos_path(session.dir) + "\\SUB")[:PATH_WIDTH])
-        self.assertTextAt(rows, NAME_ROW, BOX_COLUMN, "*.TXT ")
 
         session.type("inner.txt")
         session.send("Enter")
         # The caller gets the box's text as typed; the host name is matched without regard to case.
-        rows = session.wait_until(lambda rows: "inner.txt" in rows[13])
+        rows = session.wait_until(lambda rows: "inner.txt" in rows[13] and "Stat :  READY" in rows[18])
         self.assertTextAt(rows, 13, 25, dos_path(session.dir) + "\\SUB\\inner.txt")
         self.assertTextAt(rows, 2, 1, "inner")
         self.assertFalse(dialog_up(rows))

@@ -28,7 +28,8 @@ class Paging(KorvexTestCase):
         return session
 
     def wait_for_figures(self, session, expected):
-        return session.wait_until(lambda rows: figures(rows) == expected)
+        # The status reads READY again only once the load is complete, readings included.
+        return session.wait_until(lambda rows: figures(rows) == expected and "Stat :  READY" in rows[18])
 
     def test_a_file_named_on_the_command_line_pages_to_its_end_and_back(self):
         data = bytes(65 + i % 26 for i in range(2500))

@@ -13,7 +13,8 @@ class Inspector(KorvexTestCase):
         session = self.start_main_window()
         session.send("BTab")  # from the first button back to the block
         session.type("A")
-        rows = session.wait_until("ANSI Code = 65", 10, 2)
+        # The readings are drawn one by one as they change: wait for the last of them.
+        rows = session.wait_until(lambda rows: rows[18][58:61] == " 1 " and "ANSI Code = 65" in rows[10])
         # Each reading stands centred in the middle row of its 16-cell box.
         self.assertTextAt(rows, 10, 26, "Key = A")
         self.assertTextAt(rows, 10, 46, "HEX = 41")
@@ -22,7 +23,7 @@ class Inspector(KorvexTestCase):
 
         # Enter inserts CR LF; the caret then stands after the text, so the LF shows.
         session.send("Enter")
-        rows = session.wait_until("Key = LINEFEED", 10, 23)
+        rows = session.wait_until(lambda rows: rows[18][58:61] == " 3 " and "Key = LINEFEED" in rows[10])
         self.assertTextAt(rows, 10, 2, "ANSI Code = 10")
         self.assertTextAt(rows, 10, 46, "HEX = A")
         self.assertTextAt(rows, 10, 66, "OCT = 12")
