@@ -37,11 +37,7 @@ template <class T>
 T& stored(forms::Form& form, forms::Control& container, const char* name, int top, int left, int height, int width,
           int tab_index) {
   T& control = form.add<T>(container, name);
-  control.set_top(top);
-  control.set_left(left);
-  control.set_height(height);
-  control.set_width(width);
-  control.set_tab_index(tab_index);
+  control.place(top, left, height, width, tab_index);
   control.set_back_colour(kStoredBack);
   if constexpr (!std::is_same_v<T, CommandButton>) control.set_fore_colour(kStoredFore);
   return control;

@@ -29,14 +29,6 @@ constexpr const char* kMainWindowHelp =
 constexpr int kCyan = forms::kCyan;
 constexpr int kLightGrey = forms::kLightGrey;
 
-void place(forms::Control& control, int top, int left, int height, int width, int tab_index) {
-  control.set_top(top);
-  control.set_left(left);
-  control.set_height(height);
-  control.set_width(width);
-  control.set_tab_index(tab_index);
-}
-
 }  // namespace
 
 KorvexForm::KorvexForm(forms::App& app) : Form(app, kKorvexFormName) {
@@ -54,7 +46,7 @@ KorvexForm::KorvexForm(forms::App& app) : Form(app, kKorvexFormName) {
   auto button = [this](const char* name, int top, int left, int height, int width, const char* caption,
                        int tab_index) {
     CommandButton& b = add<CommandButton>(*this, name);
-    place(b, top, left, height, width, tab_index);
+    b.place(top, left, height, width, tab_index);
     b.set_caption(caption);
     b.set_back_colour(kCyan);
     return &b;
@@ -62,7 +54,7 @@ KorvexForm::KorvexForm(forms::App& app) : Form(app, kKorvexFormName) {
   auto label = [this](const char* name, int top, int left, int height, int width, const char* caption,
                       int tab_index) {
     Label& l = add<Label>(*this, name);
-    place(l, top, left, height, width, tab_index);
+    l.place(top, left, height, width, tab_index);
     l.set_caption(caption);
     l.set_back_colour(kCyan);
     l.set_fore_colour(forms::kBlack);
@@ -78,7 +70,7 @@ KorvexForm::KorvexForm(forms::App& app) : Form(app, kKorvexFormName) {
   /* 1 */ open_file_bt = button("open_file_bt", 20, 1, 2, 14, "&Open File", 0);
   /* 2 */ exit_bt = button("exit_bt", 22, 68, 2, 12, "E&xit", 6);
   /* 3 */ text1 = &add<TextBox>(*this, "text1");
-  place(*text1, 1, 0, 8, 80, 7);
+  text1->place(1, 0, 8, 80, 7);
   text1->set_multi_line(true);
   text1->set_scroll_bars(0);
   text1->set_border_style(forms::kSingleBorder);

@@ -53,6 +53,14 @@ class Control {
     resized();
   }
   Rect bounds() const { return {top_, left_, height_, width_}; }
+  // The cells and the place in the tab order of a stored design, in one call.
+  void place(int top, int left, int height, int width, int tab_index) {
+    set_top(top);
+    set_left(left);
+    set_height(height);
+    set_width(width);
+    set_tab_index(tab_index);
+  }
   // The area inside the border, in the control's own coordinates.
   Rect interior() const;
 

@@ -1,55 +1,23 @@
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
 #include <string>
 
 #include "forms/app.h"
 #include "forms/file_list.h"
 #include "forms/form.h"
 #include "forms/headless_backend.h"
+#include "tests/bench/many_files.h"
 
 namespace {
 
 constexpr int kFileCount = 10000;
 
-// A temporary directory holding `count` empty files and one empty subdirectory, removed
-// afterwards.
-class Fixture {
- public:
-  explicit Fixture(int count) {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/korvex-lists-bench-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    std::filesystem::create_directory(path_ + "/empty");
-    for (int i = 0; i < count; ++i) {
-      const std::string name = path_ + "/entry" + std::to_string(i) + (i % 2 == 0 ? ".dat" : ".Log");
-      const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      if (fd < 0) throw std::runtime_error("cannot create " + name);
-      ::close(fd);
-    }
-  }
-  ~Fixture() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  Fixture(const Fixture&) = delete;
-  Fixture& operator=(const Fixture&) = delete;
-
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using korvex_bench::ManyFiles;
 
 // Moving a file list onto a directory of 10,000 files and drawing it: the read, the
 // filtering and sorting, and one paint of the screen.
 void BM_FileListReadsAndPaints10000Files(benchmark::State& state) {
-  const Fixture fixture(kFileCount);
+  const ManyFiles fixture(kFileCount);
   forms::HeadlessBackend backend;
   forms::App app(backend);
   forms::Form form(app, "frmBench");

@@ -14,6 +14,7 @@
 #include "forms/headless_backend.h"
 #include "tests/support/dos_name.h"
 #include "tests/support/fault_fs.h"
+#include "tests/support/message_in_front.h"
 #include "tests/support/temp_dir.h"
 
 // The File dialog in a headless app, on a small fixture tree. A test scripts the user in
@@ -81,20 +82,8 @@ class FileDialogTest : public ::testing::Test {
   korvex::FrmCmnDlg& dialog() { return app.form_as<korvex::FrmCmnDlg>(korvex::kCmnDlgFormName); }
 
   // The message box on top of the dialog, if one is up.
-  struct Message {
-    std::string title;
-    std::string text;
-    bool operator==(const Message&) const = default;
-    friend std::ostream& operator<<(std::ostream& out, const Message& message) {
-      return out << "\"" << message.title << "\": \"" << message.text << "\"";
-    }
-  };
-  Message shown_message() const {
-    const auto& shown = app.shown_forms();
-    if (shown.empty() || shown.back()->name() != "MessageBox") return {};
-    const forms::Form& box = *shown.back();
-    return {box.caption(), box.get<forms::Label>("Text1").caption()};
-  }
+  using Message = ShownMessage;
+  Message shown_message() const { return message_in_front(app).value_or(Message{}); }
   bool no_message() const { return app.shown_forms().size() == 1; }
 
   // The whole text of the file-name box is selected, and the box has the focus.

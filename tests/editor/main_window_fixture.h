@@ -13,6 +13,7 @@
 #include "forms/headless_backend.h"
 #include "startup/mainline.h"
 #include "tests/support/fault_fs.h"
+#include "tests/support/message_in_front.h"
 
 // The main window in a headless app whose file system passes through a FaultFs. Tests
 // script keys and checks with `backend`, then run_script() shows the window modally until
@@ -34,16 +35,8 @@ class MainWindowTest : public ::testing::Test {
   }
 
   // The first message box on top of the window: its title and its text.
-  struct Message {
-    std::string title;
-    std::string text;
-  };
-  Message shown_message() const {
-    const auto& shown = app.shown_forms();
-    if (shown.size() < 2) return {};
-    const forms::Form& box = *shown.back();
-    return {box.caption(), box.get<forms::Label>("Text1").caption()};
-  }
+  using Message = ShownMessage;
+  Message shown_message() const { return message_in_front(app).value_or(Message{}); }
 
   forms::HeadlessBackend backend;
   FaultFs faults{forms::real_host_fs()};

@@ -52,17 +52,6 @@ inline std::vector<std::string> names_in(const std::string& directory) {
   return names;
 }
 
-// A message box as it was shown: its title and its rows joined.
-struct ShownMessage {
-  std::string title;
-  std::string text;
-  bool operator==(const ShownMessage&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& out, const ShownMessage& m) {
-  return out << "{title '" << m.title << "', text '" << m.text << "'}";
-}
-
 // Everything in the window that a handler could change.
 struct WindowState {
   std::string text, hold_filename, file_size, start, amount, end, byte_in_mem, ansi, key, hex, oct, stat;
@@ -170,19 +159,10 @@ class WriteWindowTest : public MainWindowTest {
   // ends its modal loop, and does nothing when no box was up.
   void close_message_if_shown() {
     backend.then([this] {
-      const auto& shown = app.shown_forms();
-      if (shown.size() < 2) return;
-      forms::Form& box = *shown.back();
-      ShownMessage message{box.caption(), ""};
-      for (int row = 1;; ++row) {
-        try {
-          message.text += box.get<forms::Label>("Text" + std::to_string(row)).caption();
-        } catch (const std::out_of_range&) {
-          break;
-        }
-      }
-      messages.push_back(message);
-      box.hide();
+      const std::optional<ShownMessage> message = message_in_front(app);
+      if (!message) return;
+      messages.push_back(*message);
+      app.shown_forms().back()->hide();
     });
     backend.push(forms::Event::resize());
   }

@@ -64,11 +64,7 @@ class ListsTest : public ::testing::Test {
 
   template <class T>
   static T& place(T& control, int top, int left, int height, int width, int tab) {
-    control.set_top(top);
-    control.set_left(left);
-    control.set_height(height);
-    control.set_width(width);
-    control.set_tab_index(tab);
+    control.place(top, left, height, width, tab);
     return control;
   }
 
