@@ -1,11 +1,22 @@
 #include "editor/full_file_name.h"
 
+#include <cstdint>
+
 namespace korvex {
 
 std::string full_file_name(std::string_view directory, std::string_view file_name) {
   std::string full(directory);
   if (full.empty() || full.back() != '\\') full += '\\';
   return full.append(file_name);
+}
+
+std::optional<std::string> ask_for_full_name(forms::App& app, FileDialog dialog) {
+  std::string file_name;
+  std::string directory;
+  std::int16_t cancelled = 0;
+  dialog(app, file_name, directory, "", "", 0, 7, 0, cancelled);
+  if (directory.empty()) return std::nullopt;
+  return full_file_name(directory, file_name);
 }
 
 }  // namespace korvex

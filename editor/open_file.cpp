@@ -1,7 +1,7 @@
 #include <cstdint>
+#include <optional>
 #include <string>
 
-#include "dialogs/cmndlg.h"
 #include "editor/block_load.h"
 #include "editor/full_file_name.h"
 #include "editor/handlers.h"
@@ -17,14 +17,9 @@ constexpr int kChannel = 1;
 constexpr std::int64_t kBlockLimit = 1000;
 
 void open_file(KorvexForm& window) {
-  std::string file_name;
-  std::string directory;
-  std::int16_t cancelled = 0;
-  FileOpen(window.app(), file_name, directory, "", "", 0, 7, 0, cancelled);
-  // An empty directory is how a cancelled dialog shows; the flag itself is not needed.
-  if (directory.empty()) return;
-
-  const std::string full_name = full_file_name(directory, file_name);
+  const std::optional<std::string> chosen = ask_for_full_name(window.app(), FileOpen);
+  if (!chosen) return;
+  const std::string& full_name = *chosen;
   window.stat->set_caption("PLEASE WAIT");
   window.hold_filename->set_caption(full_name);
   forms::FileChannels& files = window.app().files();

@@ -1,7 +1,6 @@
-#include <cstdint>
+#include <optional>
 #include <string>
 
-#include "dialogs/cmndlg.h"
 #include "editor/full_file_name.h"
 #include "editor/handlers.h"
 #include "editor/korvex_form.h"
@@ -14,14 +13,9 @@ namespace {
 constexpr int kChannel = 1;
 
 void save_as_file(KorvexForm& window) {
-  std::string file_name;
-  std::string directory;
-  std::int16_t cancelled = 0;
-  FileSave(window.app(), file_name, directory, "", "", 0, 7, 0, cancelled);
-  // An empty directory is how a cancelled dialog shows; the flag itself is not needed.
-  if (directory.empty()) return;
-
-  const std::string full_name = full_file_name(directory, file_name);
+  const std::optional<std::string> chosen = ask_for_full_name(window.app(), FileSave);
+  if (!chosen) return;
+  const std::string& full_name = *chosen;
   // A notice only: the file is written however the box is closed.
   window.app().message_box(full_name);
   forms::FileChannels& files = window.app().files();
