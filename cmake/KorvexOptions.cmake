@@ -1,6 +1,6 @@
 # One place for the compiler settings every target of the project shares.
 function(korvex_set_options target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow)
   if(KORVEX_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

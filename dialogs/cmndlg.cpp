@@ -4,14 +4,14 @@
 #include <string_view>
 
 #include "dialogs/cmndlgf.h"
-#include "forms/command_button.h"
-#include "forms/dir_list.h"
-#include "forms/errors.h"
-#include "forms/file_list.h"
-#include "forms/label.h"
-#include "forms/picture_box.h"
-#include "forms/text.h"
-#include "forms/text_box.h"
+#include "forms/controls/command_button.h"
+#include "forms/controls/dir_list.h"
+#include "forms/core/errors.h"
+#include "forms/controls/file_list.h"
+#include "forms/controls/label.h"
+#include "forms/controls/picture_box.h"
+#include "forms/core/text.h"
+#include "forms/controls/text_box.h"
 
 namespace korvex {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "forms/app.h"
+#include "forms/controls/app.h"
 
 // The common-dialog procedures: the File Open and File Save dialogs on the form frmCmnDlg.
 namespace korvex {

@@ -2,16 +2,16 @@
 
 #include <memory>
 
-#include "forms/app.h"
-#include "forms/command_button.h"
-#include "forms/dir_list.h"
-#include "forms/drive_list.h"
-#include "forms/errors.h"
-#include "forms/file_list.h"
-#include "forms/form.h"
-#include "forms/label.h"
-#include "forms/picture_box.h"
-#include "forms/text_box.h"
+#include "forms/controls/app.h"
+#include "forms/controls/command_button.h"
+#include "forms/controls/dir_list.h"
+#include "forms/controls/drive_list.h"
+#include "forms/core/errors.h"
+#include "forms/controls/file_list.h"
+#include "forms/controls/form.h"
+#include "forms/controls/label.h"
+#include "forms/controls/picture_box.h"
+#include "forms/controls/text_box.h"
 
 // The form module of the common dialogs: the form frmCmnDlg as stored, with its File panel
 // pctFileOpen and the panel's nine event handlers. The panel is stored invisible; FileOpen

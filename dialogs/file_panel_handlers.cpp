@@ -1,7 +1,7 @@
 #include <string>
 
 #include "dialogs/cmndlgf.h"
-#include "forms/text.h"
+#include "forms/core/text.h"
 
 namespace korvex {
 

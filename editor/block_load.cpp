@@ -3,7 +3,7 @@
 #include "editor/block_read.h"
 #include "editor/readings.h"
 #include "editor/korvex_form.h"
-#include "forms/text.h"
+#include "forms/core/text.h"
 
 namespace korvex {
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "forms/channels.h"
-#include "forms/text_box.h"
+#include "forms/dos/channels.h"
+#include "forms/controls/text_box.h"
 
 // The block read shared by every load: bytes of a file appended to text1 one at a time.
 namespace korvex {

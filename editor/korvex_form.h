@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "forms/app.h"
-#include "forms/command_button.h"
-#include "forms/form.h"
-#include "forms/label.h"
-#include "forms/text_box.h"
+#include "forms/controls/app.h"
+#include "forms/controls/command_button.h"
+#include "forms/controls/form.h"
+#include "forms/controls/label.h"
+#include "forms/controls/text_box.h"
 
 // The main window `Korvex` as stored: the form and its 33 controls in control-list order.
 // The window's handlers address the controls through these members; other modules reach

@@ -4,7 +4,7 @@
 #include "editor/handlers.h"
 #include "editor/korvex_form.h"
 #include "editor/window_errors.h"
-#include "forms/text.h"
+#include "forms/core/text.h"
 
 namespace korvex {
 

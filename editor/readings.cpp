@@ -4,8 +4,8 @@
 #include <string>
 
 #include "editor/korvex_form.h"
-#include "forms/errors.h"
-#include "forms/text.h"
+#include "forms/core/errors.h"
+#include "forms/core/text.h"
 
 namespace korvex {
 

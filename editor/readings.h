@@ -1,7 +1,7 @@
 #pragma once
 
-#include "forms/label.h"
-#include "forms/text_box.h"
+#include "forms/controls/label.h"
+#include "forms/controls/text_box.h"
 
 // The character inspector: one character of the memory block as its code in decimal, the
 // character or its name, hexadecimal and octal, and the block's length.

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "editor/korvex_form.h"
-#include "forms/errors.h"
+#include "forms/core/errors.h"
 
 namespace korvex {
 

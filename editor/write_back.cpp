@@ -4,7 +4,7 @@
 #include "editor/handlers.h"
 #include "editor/korvex_form.h"
 #include "editor/window_errors.h"
-#include "forms/text.h"
+#include "forms/core/text.h"
 
 namespace korvex {
 
@@ -25,7 +25,7 @@ void write_back(KorvexForm& window) {
   files.open_binary(kChannel, file_name);
   const std::int64_t first = forms::round_to_whole(figure(*window.start_byte));
   const std::string& block = window.text1->text();
-  for (std::int64_t k = 1; k <= count; ++k) {
+  for (std::int64_t k = 1; static_cast<double>(k) <= count; ++k) {
     files.put_byte(kChannel, first + k - 1, forms::one_byte_field(forms::substring(block, k, 1)));
   }
   // The bytes reach the disk here and are checked; a failure puts the old ones back.

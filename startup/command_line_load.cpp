@@ -5,10 +5,10 @@
 
 #include "editor/block_read.h"
 #include "editor/readings.h"
-#include "forms/form.h"
-#include "forms/label.h"
-#include "forms/text.h"
-#include "forms/text_box.h"
+#include "forms/controls/form.h"
+#include "forms/controls/label.h"
+#include "forms/core/text.h"
+#include "forms/controls/text_box.h"
 
 namespace korvex {
 

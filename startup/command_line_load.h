@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "forms/app.h"
+#include "forms/controls/app.h"
 
 // The load of a file named on the command line into the main window before it is shown.
 namespace korvex {

@@ -3,10 +3,10 @@
 #include <new>
 #include <string>
 
-#include "forms/app.h"
-#include "forms/console.h"
-#include "forms/errors.h"
-#include "forms/terminal_session.h"
+#include "forms/controls/app.h"
+#include "forms/controls/console.h"
+#include "forms/core/errors.h"
+#include "forms/terminal/terminal_session.h"
 #include "startup/command_line_options.h"
 #include "startup/mainline.h"
 

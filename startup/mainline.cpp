@@ -2,8 +2,8 @@
 
 #include "dialogs/cmndlgf.h"
 #include "editor/korvex_form.h"
-#include "forms/errors.h"
-#include "forms/text.h"
+#include "forms/core/errors.h"
+#include "forms/core/text.h"
 #include "startup/command_line_load.h"
 
 namespace korvex {

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "forms/app.h"
-#include "forms/console.h"
+#include "forms/controls/app.h"
+#include "forms/controls/console.h"
 
 // The start-up module: from the title screen to the end of the program.
 namespace korvex {

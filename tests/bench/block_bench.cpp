@@ -11,8 +11,8 @@
 #include "editor/block_read.h"
 #include "editor/handlers.h"
 #include "editor/korvex_form.h"
-#include "forms/app.h"
-#include "forms/headless_backend.h"
+#include "forms/controls/app.h"
+#include "forms/terminal/headless_backend.h"
 #include "startup/command_line_load.h"
 #include "startup/mainline.h"
 

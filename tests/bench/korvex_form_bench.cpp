@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
 #include "editor/korvex_form.h"
-#include "forms/app.h"
-#include "forms/headless_backend.h"
+#include "forms/controls/app.h"
+#include "forms/terminal/headless_backend.h"
 
 namespace {
 

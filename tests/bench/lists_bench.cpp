@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "forms/app.h"
-#include "forms/file_list.h"
-#include "forms/form.h"
-#include "forms/headless_backend.h"
+#include "forms/controls/app.h"
+#include "forms/controls/file_list.h"
+#include "forms/controls/form.h"
+#include "forms/terminal/headless_backend.h"
 #include "tests/bench/many_files.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "dialogs/cmndlg.h"
 #include "dialogs/cmndlgf.h"
-#include "forms/app.h"
-#include "forms/headless_backend.h"
+#include "forms/controls/app.h"
+#include "forms/terminal/headless_backend.h"
 #include "tests/support/dos_name.h"
 #include "tests/support/fault_fs.h"
 #include "tests/support/message_in_front.h"

@@ -8,8 +8,8 @@
 
 #include "dialogs/cmndlg.h"
 #include "dialogs/cmndlgf.h"
-#include "forms/cp850.h"
-#include "forms/errors.h"
+#include "forms/core/cp850.h"
+#include "forms/core/errors.h"
 #include "tests/dialogs/file_dialog_fixture.h"
 
 namespace korvex_test {

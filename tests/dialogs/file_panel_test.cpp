@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dialogs/cmndlgf.h"
-#include "forms/event.h"
+#include "forms/core/event.h"
 #include "tests/dialogs/file_dialog_fixture.h"
 
 namespace korvex_test {

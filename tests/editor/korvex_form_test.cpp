@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "forms/app.h"
-#include "forms/headless_backend.h"
+#include "forms/controls/app.h"
+#include "forms/terminal/headless_backend.h"
 
 namespace korvex {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "dialogs/cmndlg.h"
 #include "editor/korvex_form.h"
-#include "forms/app.h"
-#include "forms/headless_backend.h"
+#include "forms/controls/app.h"
+#include "forms/terminal/headless_backend.h"
 #include "startup/mainline.h"
 #include "tests/support/fault_fs.h"
 #include "tests/support/message_in_front.h"

@@ -13,7 +13,7 @@
 #include "editor/full_file_name.h"
 #include "editor/korvex_form.h"
 #include "editor/window_errors.h"
-#include "forms/text.h"
+#include "forms/core/text.h"
 #include "startup/command_line_load.h"
 #include "tests/editor/main_window_fixture.h"
 #include "tests/support/dos_name.h"

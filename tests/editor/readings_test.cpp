@@ -6,7 +6,7 @@
 #include <string>
 
 #include "editor/korvex_form.h"
-#include "forms/errors.h"
+#include "forms/core/errors.h"
 #include "tests/editor/main_window_fixture.h"
 
 namespace korvex {

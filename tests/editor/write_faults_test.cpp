@@ -148,7 +148,7 @@ std::string with_full_file_system(const std::string& mount_point, const std::fun
 void fill_up(const std::string& path) {
   std::ofstream filler(path, std::ios::binary);
   const std::string chunk(512, 'F');
-  while (filler.write(chunk.data(), chunk.size())) filler.flush();
+  while (filler.write(chunk.data(), static_cast<std::streamsize>(chunk.size()))) filler.flush();
 }
 
 TEST_F(WriteFaultsTest, AFullFileSystemIsReportedAsDiskFull) {

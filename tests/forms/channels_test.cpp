@@ -1,4 +1,4 @@
-#include "forms/channels.h"
+#include "forms/dos/channels.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "forms/errors.h"
+#include "forms/core/errors.h"
 #include "tests/support/dos_name.h"
 #include "tests/support/fault_fs.h"
 #include "tests/support/error_of.h"

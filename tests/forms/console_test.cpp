@@ -1,4 +1,4 @@
-#include "forms/console.h"
+#include "forms/controls/console.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

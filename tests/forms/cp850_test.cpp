@@ -1,4 +1,4 @@
-#include "forms/cp850.h"
+#include "forms/core/cp850.h"
 
 #include <gtest/gtest.h>
 

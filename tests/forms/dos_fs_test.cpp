@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "forms/dos_path.h"
-#include "forms/errors.h"
+#include "forms/dos/dos_path.h"
+#include "forms/core/errors.h"
 #include "tests/support/dos_name.h"
 #include "tests/support/error_of.h"
 #include "tests/support/temp_dir.h"

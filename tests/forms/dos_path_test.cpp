@@ -1,10 +1,10 @@
-#include "forms/dos_path.h"
+#include "forms/dos/dos_path.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "forms/errors.h"
+#include "forms/core/errors.h"
 
 namespace forms {
 namespace {

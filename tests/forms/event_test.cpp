@@ -1,4 +1,4 @@
-#include "forms/event.h"
+#include "forms/core/event.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
-#include "forms/form.h"
+#include "forms/controls/form.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "forms/app.h"
-#include "forms/command_button.h"
-#include "forms/errors.h"
-#include "forms/headless_backend.h"
-#include "forms/label.h"
-#include "forms/picture_box.h"
-#include "forms/text_box.h"
+#include "forms/controls/app.h"
+#include "forms/controls/command_button.h"
+#include "forms/core/errors.h"
+#include "forms/terminal/headless_backend.h"
+#include "forms/controls/label.h"
+#include "forms/controls/picture_box.h"
+#include "forms/controls/text_box.h"
 
 namespace forms {
 namespace {
@@ -175,7 +175,7 @@ TEST_F(FormTest, ModalShowReturnsWhenAHandlerHidesOrUnloadsTheForm) {
 // window closed: memory grew with every dialog of a long session.
 TEST_F(FormTest, AnUnloadedFormIsFreedOnceNoEventOfItsIsHandled) {
   struct Watched : Form {
-    Watched(App& owner, bool& gone) : Form(owner, "Watched"), gone(gone) {}
+    Watched(App& owner, bool& gone_flag) : Form(owner, "Watched"), gone(gone_flag) {}
     ~Watched() override { gone = true; }
     bool& gone;
   };

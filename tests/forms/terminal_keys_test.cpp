@@ -1,4 +1,4 @@
-#include "forms/terminal_keys.h"
+#include "forms/terminal/terminal_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 #include <set>
 
-#include "forms/cp850.h"
-#include "forms/screen.h"
-#include "forms/terminal_cells.h"
-#include "forms/terminal_layout.h"
+#include "forms/core/cp850.h"
+#include "forms/core/screen.h"
+#include "forms/terminal/terminal_cells.h"
+#include "forms/terminal/terminal_layout.h"
 
 namespace forms {
 namespace {

@@ -1,13 +1,13 @@
-#include "forms/text_box.h"
+#include "forms/controls/text_box.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "forms/app.h"
-#include "forms/form.h"
-#include "forms/headless_backend.h"
+#include "forms/controls/app.h"
+#include "forms/controls/form.h"
+#include "forms/terminal/headless_backend.h"
 
 namespace forms {
 namespace {

@@ -1,4 +1,4 @@
-#include "forms/text.h"
+#include "forms/core/text.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <functional>
 #include <limits>
 
-#include "forms/errors.h"
+#include "forms/core/errors.h"
 #include "tests/support/error_of.h"
 
 namespace forms {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "forms/channels.h"
-#include "forms/errors.h"
+#include "forms/dos/channels.h"
+#include "forms/core/errors.h"
 #include "tests/support/dos_name.h"
 #include "tests/support/fault_fs.h"
 #include "tests/support/temp_dir.h"

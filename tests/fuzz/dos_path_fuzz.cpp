@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "forms/cp850.h"
-#include "forms/dos_path.h"
-#include "forms/errors.h"
+#include "forms/core/cp850.h"
+#include "forms/dos/dos_path.h"
+#include "forms/core/errors.h"
 
 // Input: a current path, a line feed, then the text assigned to a list. Whatever the bytes,
 // resolving either raises a run-time error or gives a canonical absolute path on C:.

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "editor/korvex_form.h"
-#include "forms/app.h"
-#include "forms/console.h"
-#include "forms/headless_backend.h"
-#include "forms/text.h"
+#include "forms/controls/app.h"
+#include "forms/controls/console.h"
+#include "forms/terminal/headless_backend.h"
+#include "forms/core/text.h"
 #include "startup/mainline.h"
 #include "tests/support/temp_dir.h"
 

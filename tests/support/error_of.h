@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "forms/errors.h"
+#include "forms/core/errors.h"
 
 namespace korvex_test {
 

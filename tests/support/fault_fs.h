@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/host_fs.h"
+#include "forms/dos/host_fs.h"
 
 // A HostFs that passes every call to another one, records the kind of each call ("open",
 // "pwrite", "fsync", ...) and can fail a chosen call. A failed call does nothing and sets

@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "forms/app.h"
-#include "forms/label.h"
+#include "forms/controls/app.h"
+#include "forms/controls/label.h"
 
 namespace korvex_test {
 

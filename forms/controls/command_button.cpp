@@ -1,0 +1,68 @@
+#include "forms/controls/command_button.h"
+
+#include "forms/controls/form.h"
+#include "forms/controls/label.h"
+
+namespace forms {
+
+CommandButton::CommandButton(std::string name) : Control(ControlKind::kCommandButton, std::move(name)) {}
+
+void CommandButton::set_default(bool on) {
+  if (on && form() != nullptr) {
+    for (Control* control : form()->controls()) {
+      if (auto* button = dynamic_cast<CommandButton*>(control)) button->default_ = false;
+    }
+  }
+  default_ = on;
+}
+
+void CommandButton::set_cancel(bool on) {
+  if (on && form() != nullptr) {
+    for (Control* control : form()->controls()) {
+      if (auto* button = dynamic_cast<CommandButton*>(control)) button->cancel_ = false;
+    }
+  }
+  cancel_ = on;
+}
+
+void CommandButton::paint(Painter& painter) const {
+  const auto back = static_cast<std::uint8_t>(back_colour());
+  const std::uint8_t fore = kBlack;
+  const std::uint8_t mark = highlight_colour(back_colour());
+  painter.fill({0, 0, height(), width()}, ' ', fore, back);
+
+  // Two rows: the face in the first row between brackets. Three or more: a frame with the
+  // caption in its middle row, doubled for the default button.
+  int caption_row = 0;
+  int inner_left = 1;
+  int inner_width = width() - 2;
+  if (height() >= 3) {
+    caption_row = height() / 2;
+    const bool marked = is_default() && form() != nullptr &&
+                        dynamic_cast<const CommandButton*>(form()->focused()) == nullptr;
+    painter.frame({0, 0, height(), width()}, (marked || has_focus()) ? kDoubleBorder : kSingleBorder, fore, back);
+  } else {
+    painter.put(0, 0, has_focus() ? 0x10 : '[', has_focus() ? mark : fore, back);
+    painter.put(0, width() - 1, has_focus() ? 0x11 : ']', has_focus() ? mark : fore, back);
+  }
+  const AccessCaption parsed = parse_access_caption(caption());
+  const int length = static_cast<int>(parsed.shown.size());
+  const int column = inner_left + aligned_column(Alignment::kCentre, length, inner_width);
+  Painter face = painter.child({caption_row, inner_left, 1, inner_width});
+  face.caption(0, column - inner_left, caption(), has_focus() ? mark : fore, back, mark);
+}
+
+bool CommandButton::handle_key(const Event& event) {
+  const bool space = event.key == Key::kCharacter && event.byte == ' ' && event.modifiers == 0;
+  if (!space && event.key != Key::kEnter) return false;
+  raise(on_click);
+  return true;
+}
+
+bool CommandButton::handle_mouse(const Event& event, int, int) {
+  if (event.mouse != MouseAction::kClick && event.mouse != MouseAction::kDoubleClick) return false;
+  raise(on_click);
+  return true;
+}
+
+}  // namespace forms

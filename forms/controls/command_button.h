@@ -1,0 +1,29 @@
+#pragma once
+
+#include "forms/controls/control.h"
+
+// A command button: pressed with the mouse, Space or Enter while focused, its access key,
+// or Enter / Esc when it is the form's default / cancel button. Pressing raises Click.
+namespace forms {
+
+class CommandButton : public Control {
+ public:
+  explicit CommandButton(std::string name);
+
+  // Setting either on takes it from every other button of the form.
+  bool is_default() const { return default_; }
+  void set_default(bool on);
+  bool is_cancel() const { return cancel_; }
+  void set_cancel(bool on);
+
+  bool takes_focus() const override { return true; }
+  void paint(Painter& painter) const override;
+  bool handle_key(const Event& event) override;
+  bool handle_mouse(const Event& event, int row, int column) override;
+
+ private:
+  bool default_ = false;
+  bool cancel_ = false;
+};
+
+}  // namespace forms

@@ -1,0 +1,74 @@
+#include "forms/controls/console.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "forms/core/cp850.h"
+
+namespace forms {
+namespace {
+
+// The UTF-8 bytes kept of a line: room for kMaxLineLength characters of up to 4 bytes each.
+constexpr std::size_t kMaxLineBytes = 4 * Console::kMaxLineLength;
+// Input that never ends its line (a device such as /dev/zero) ends it here, as Enter would.
+constexpr std::size_t kMaxReadBytes = 64 * 1024;
+
+// One byte, or nothing at end of input or on a failure, which both end the line.
+bool read_byte(int fd, char& byte) {
+  for (;;) {
+    const ssize_t count = read(fd, &byte, 1);
+    if (count == 1) return true;
+    if (count < 0 && errno == EINTR) continue;
+    return false;
+  }
+}
+
+}  // namespace
+
+Console::Console(int input_fd, int output_fd) : input_fd_(input_fd), output_fd_(output_fd) {}
+
+void Console::clear() {
+  if (isatty(output_fd_)) write_all("\033[H\033[2J");
+}
+
+void Console::print_line(std::string_view text) { write_all(utf8_from_cp850(text) + "\n"); }
+
+std::string Console::line_input(std::string_view prompt) {
+  write_all(utf8_from_cp850(prompt));
+  std::string utf8;
+  char byte = 0;
+  for (std::size_t read = 0; read < kMaxReadBytes && read_byte(input_fd_, byte) && byte != '\n'; ++read) {
+    if (utf8.size() < kMaxLineBytes) utf8.push_back(byte);
+  }
+  if (!utf8.empty() && utf8.back() == '\r') utf8.pop_back();
+  std::string line = cp850_from_utf8(utf8);
+  if (line.size() > kMaxLineLength) line.resize(kMaxLineLength);
+  return line;
+}
+
+// Console output is best effort: a closed or failing output leaves nothing to report to.
+void Console::write_all(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(output_fd_, bytes.data(), bytes.size());
+    if (written > 0) bytes.remove_prefix(static_cast<std::size_t>(written));
+    else if (written < 0 && errno == EINTR) continue;
+    else return;
+  }
+}
+
+std::string command_tail(int argc, const char* const* argv) {
+  std::string joined;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) joined.push_back(' ');
+    joined += argv[i];
+  }
+  std::string tail = cp850_from_utf8(joined);
+  tail.erase(0, tail.find_first_not_of(' '));
+  for (char& c : tail) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return tail;
+}
+
+}  // namespace forms

@@ -1,0 +1,88 @@
+#include "forms/controls/label.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "forms/controls/app.h"
+
+namespace forms {
+
+Label::Label(std::string name) : Control(ControlKind::kLabel, std::move(name)) {
+  set_tab_stop(false);
+}
+
+void Label::set_caption(std::string caption) {
+  if (caption == this->caption()) return;
+  Control::set_caption(std::move(caption));
+  if (form() != nullptr) form()->app().refresh(*form());
+  raise(on_change);
+}
+
+int aligned_column(Alignment alignment, int length, int width) {
+  if (length >= width) return 0;
+  switch (alignment) {
+    case Alignment::kLeft: return 0;
+    case Alignment::kRight: return width - length;
+    case Alignment::kCentre: return (width - length) / 2;
+  }
+  return 0;
+}
+
+namespace {
+
+// Breaks a caption into rows of at most `width` cells, at blanks where it can.
+std::vector<std::string> wrap(const std::string& text, int width) {
+  std::vector<std::string> rows;
+  std::string rest = text;
+  while (static_cast<int>(rest.size()) > width && width > 0) {
+    std::size_t cut = rest.rfind(' ', static_cast<std::size_t>(width));
+    if (cut == std::string::npos || cut == 0) cut = static_cast<std::size_t>(width);
+    rows.push_back(rest.substr(0, cut));
+    rest.erase(0, rest[cut] == ' ' ? cut + 1 : cut);
+  }
+  rows.push_back(rest);
+  return rows;
+}
+
+}  // namespace
+
+void Label::paint_line(Painter& painter, const Rect& area, int row, std::string_view text, int key_index) const {
+  const auto fore = static_cast<std::uint8_t>(fore_colour());
+  const auto back = static_cast<std::uint8_t>(back_colour());
+  const int length = static_cast<int>(text.size());
+  Painter line = painter.child({row, area.left, 1, area.width});
+  const int column = aligned_column(alignment_, length, area.width);
+  line.text(0, column, text, fore, back);
+  if (key_index >= 0 && key_index < length) {
+    line.put(0, column + key_index, static_cast<std::uint8_t>(text[static_cast<std::size_t>(key_index)]), highlight_colour(back_colour()), back);
+  }
+}
+
+void Label::paint(Painter& painter) const {
+  const auto fore = static_cast<std::uint8_t>(fore_colour());
+  const auto back = static_cast<std::uint8_t>(back_colour());
+  const Rect whole{0, 0, height(), width()};
+  painter.fill(whole, ' ', fore, back);
+  painter.frame(whole, static_cast<BorderStyle>(border_style()), fore, back);
+  const Rect inside = interior();
+  if (inside.empty()) return;  // a one-row bordered label is a rule
+
+  const AccessCaption parsed = access_marks() ? parse_access_caption(caption()) : AccessCaption{caption(), -1};
+  const int length = static_cast<int>(parsed.shown.size());
+  if (length <= inside.width || inside.height == 1) {
+    // One row, in the middle of a taller interior as in the inspector's boxes. A reading
+    // one or two cells wider than the interior ("ANSI Code = 255") takes the border's cells
+    // rather than losing its last digits.
+    const Rect area = length > inside.width && length <= width() ? Rect{0, 0, height(), width()} : inside;
+    paint_line(painter, area, inside.top + (inside.height - 1) / 2, parsed.shown, parsed.key_index);
+    return;
+  }
+  const std::vector<std::string> rows = wrap(parsed.shown, inside.width);
+  int offset = 0;
+  for (std::size_t i = 0; i < rows.size() && static_cast<int>(i) < inside.height; ++i) {
+    paint_line(painter, inside, inside.top + static_cast<int>(i), rows[i], parsed.key_index - offset);
+    offset += static_cast<int>(rows[i].size()) + 1;
+  }
+}
+
+}  // namespace forms

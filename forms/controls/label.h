@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string_view>
+
+#include "forms/controls/control.h"
+
+// A label: a caption aligned in its cells, optionally framed. A bordered label one row
+// high is drawn as a horizontal rule across its width.
+namespace forms {
+
+enum class Alignment { kLeft, kRight, kCentre };
+
+class Label : public Control {
+ public:
+  explicit Label(std::string name);
+
+  // Raises Change when the caption really changes.
+  void set_caption(std::string caption) override;
+
+  Alignment alignment() const { return alignment_; }
+  void set_alignment(Alignment alignment) { alignment_ = alignment; }
+  bool auto_size() const { return auto_size_; }
+  void set_auto_size(bool on) { auto_size_ = on; }
+  // Whether "&" in the caption marks an access key (on) or is shown as it is (off: for
+  // labels that show data, such as a file name).
+  bool access_marks() const { return access_marks_; }
+  void set_access_marks(bool on) { access_marks_ = on; }
+
+  void paint(Painter& painter) const override;
+
+ private:
+  void paint_line(Painter& painter, const Rect& area, int row, std::string_view text, int key_index) const;
+
+  Alignment alignment_ = Alignment::kLeft;
+  bool auto_size_ = false;
+  bool access_marks_ = true;
+};
+
+// The column at which a text of `length` cells starts in `width` cells.
+int aligned_column(Alignment alignment, int length, int width);
+
+}  // namespace forms

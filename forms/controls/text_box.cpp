@@ -1,0 +1,204 @@
+#include "forms/controls/text_box.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace forms {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+int shift_state(const Event& event) { return event.modifiers & (kShift | kCtrl | kAlt); }
+
+bool is_movement(Key key) {
+  switch (key) {
+    case Key::kLeft: case Key::kRight: case Key::kUp: case Key::kDown:
+    case Key::kHome: case Key::kEnd: case Key::kPageUp: case Key::kPageDown:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+TextBox::TextBox(std::string name) : Control(ControlKind::kTextBox, std::move(name)) {}
+
+void TextBox::set_text(std::string text) {
+  // Block loads call this once per byte, so it does no more than compare and move.
+  const bool changed = text != text_;
+  text_ = std::move(text);
+  anchor_ = caret_ = 0;
+  first_row_ = first_column_ = 0;
+  if (changed) raise(on_change);
+}
+
+int TextBox::selection_start() const { return std::min(anchor_, caret_); }
+
+int TextBox::selection_length() const { return std::abs(caret_ - anchor_); }
+
+void TextBox::set_selection_start(int start) {
+  anchor_ = caret_ = std::clamp(start, 0, length());
+  scroll_to_caret();
+}
+
+void TextBox::set_selection_length(int count) {
+  const int start = selection_start();
+  anchor_ = start;
+  caret_ = start + std::clamp(count, 0, length() - start);
+  scroll_to_caret();
+}
+
+bool TextBox::handle_key(const Event& event) {
+  if (!uses_key(event)) return false;
+  if (event.key == Key::kCharacter) raise(on_key_press, event.key_code(), shift_state(event));
+  const bool changed = apply_key(event);
+  scroll_to_caret();
+  if (changed) raise(on_change);
+  raise(on_key_release, event.key_code(), shift_state(event));
+  return true;
+}
+
+bool TextBox::handle_mouse(const Event& event, int row, int column) {
+  if (event.type != Event::Type::kMouse) return false;
+  if (event.mouse != MouseAction::kClick && event.mouse != MouseAction::kDoubleClick) return false;
+  const Rect area = interior();
+  if (!area.contains(row, column)) return false;
+  const int cell_row = row - area.top;
+  const int cell_column = column - area.left;
+  const int offset = multi_line_ ? (first_row_ + cell_row) * grid_width() + cell_column : first_column_ + cell_column;
+  move_caret(offset, false);
+  scroll_to_caret();
+  return true;
+}
+
+bool TextBox::uses_key(const Event& event) const {
+  // Alt+letters are access keys and Tab and Esc belong to the form; Enter only to a multi-line box.
+  if (event.type != Event::Type::kKey || (event.modifiers & kAlt)) return false;
+  switch (event.key) {
+    case Key::kCharacter: return (event.modifiers & kCtrl) == 0;
+    case Key::kEnter: case Key::kPageUp: case Key::kPageDown: return multi_line_;
+    case Key::kBackspace: case Key::kDelete: case Key::kInsert: return true;
+    default: return is_movement(event.key);
+  }
+}
+
+bool TextBox::apply_key(const Event& event) {
+  switch (event.key) {
+    case Key::kCharacter: return type_byte(static_cast<char>(event.byte));
+    case Key::kEnter: return replace(selection_start(), selection_end(), kLineEnd);
+    case Key::kBackspace: return erase(-1);
+    case Key::kDelete: return erase(1);
+    case Key::kInsert: overwrite_ = !overwrite_; return false;
+    default: break;
+  }
+  if (multi_line_ && (event.key == Key::kPageUp || event.key == Key::kPageDown)) {
+    // A page turns the view as well as the caret, so the caret keeps its place on the screen.
+    first_row_ += event.key == Key::kPageUp ? -visible_rows() : visible_rows();
+  }
+  move_caret(movement_target(event.key, (event.modifiers & kCtrl) != 0), (event.modifiers & kShift) != 0);
+  return false;
+}
+
+bool TextBox::type_byte(char byte) {
+  if (selection_length() > 0) return replace(selection_start(), selection_end(), {&byte, 1});
+  if (overwrite_ && caret_ < length()) return replace(caret_, caret_ + 1, {&byte, 1});
+  return replace(caret_, caret_, {&byte, 1});
+}
+
+bool TextBox::erase(int direction) {
+  if (selection_length() > 0) return replace(selection_start(), selection_end(), {});
+  const int from = direction < 0 ? caret_ - 1 : caret_;
+  if (from < 0 || from >= length()) return false;
+  return replace(from, from + 1, {});
+}
+
+bool TextBox::replace(int from, int to, std::string_view bytes) {
+  const auto start = static_cast<std::size_t>(from);
+  const auto count = static_cast<std::size_t>(to - from);
+  const bool changed = text_.compare(start, count, bytes) != 0;
+  if (changed) text_.replace(start, count, bytes);
+  anchor_ = caret_ = from + static_cast<int>(bytes.size());
+  return changed;
+}
+
+int TextBox::movement_target(Key key, bool ctrl) const {
+  const int width = multi_line_ ? grid_width() : 0;
+  const int row_start = multi_line_ ? caret_ - caret_ % width : 0;
+  switch (key) {
+    case Key::kLeft: return caret_ - 1;
+    case Key::kRight: return caret_ + 1;
+    // A single line is one row, so Up and Down step along it like Left and Right.
+    case Key::kUp: return multi_line_ ? caret_ - width : caret_ - 1;
+    case Key::kDown: return multi_line_ ? caret_ + width : caret_ + 1;
+    case Key::kPageUp: return caret_ - visible_rows() * width;
+    case Key::kPageDown: return caret_ + visible_rows() * width;
+    case Key::kHome: return ctrl ? 0 : row_start;
+    // The last cell of a full row, not the offset after it, which would show on the next row.
+    case Key::kEnd: return ctrl || !multi_line_ ? length() : std::min(row_start + width - 1, length());
+    default: return caret_;
+  }
+}
+
+void TextBox::move_caret(int offset, bool extend) {
+  caret_ = std::clamp(offset, 0, length());
+  if (!extend) anchor_ = caret_;
+}
+
+void TextBox::scroll_to_caret() {
+  if (multi_line_) {
+    const int rows = visible_rows();
+    const int caret_row = caret_ / grid_width();
+    const int last_first_row = std::max(0, length() / grid_width() - rows + 1);
+    first_row_ = std::clamp(first_row_, 0, last_first_row);
+    first_row_ = std::clamp(first_row_, caret_row - rows + 1, caret_row);
+  } else {
+    const int columns = std::max(1, interior().width);
+    const int last_first_column = std::max(0, length() + 1 - columns);
+    first_column_ = std::clamp(first_column_, 0, last_first_column);
+    first_column_ = std::clamp(first_column_, caret_ - columns + 1, caret_);
+  }
+}
+
+void TextBox::paint(Painter& painter) const {
+  const Rect area = interior();
+  const auto fore = static_cast<std::uint8_t>(fore_colour());
+  const auto back = static_cast<std::uint8_t>(back_colour());
+  painter.fill(area, ' ', fore, back);
+  if (border_style() == kSingleBorder || border_style() == kDoubleBorder) {
+    painter.frame({0, 0, height(), width()}, static_cast<BorderStyle>(border_style()), fore, back);
+  }
+  const int first = multi_line_ ? first_row_ * grid_width() : first_column_;
+  const int columns = multi_line_ ? grid_width() : area.width;
+  const int rows = multi_line_ ? area.height : std::min(area.height, 1);
+  const int selected_from = selection_start();
+  const int selected_to = selection_end();
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const int offset = first + row * columns + column;
+      if (offset >= length()) return;
+      const bool selected = offset >= selected_from && offset < selected_to;
+      painter.put(area.top + row, area.left + column, static_cast<std::uint8_t>(text_[static_cast<std::size_t>(offset)]),
+                  selected ? back : fore, selected ? fore : back);
+    }
+  }
+}
+
+std::optional<Cursor> TextBox::cursor() const {
+  const Rect area = interior();
+  if (area.empty()) return std::nullopt;
+  const int row = multi_line_ ? caret_ / grid_width() - first_row_ : 0;
+  const int column = multi_line_ ? caret_ % grid_width() : caret_ - first_column_;
+  if (row < 0 || row >= area.height || column < 0 || column >= area.width) return std::nullopt;
+  return Cursor{area.top + row, area.left + column, overwrite_};
+}
+
+int TextBox::length() const { return static_cast<int>(text_.size()); }
+
+int TextBox::selection_end() const { return std::max(anchor_, caret_); }
+
+int TextBox::grid_width() const { return std::max(1, interior().width); }
+
+int TextBox::visible_rows() const { return std::max(1, interior().height); }
+
+}  // namespace forms

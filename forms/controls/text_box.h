@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "forms/controls/control.h"
+
+// A text box. Single-line: one row that scrolls sideways to keep the caret visible.
+// Multi-line: a grid as wide as the interior in which every byte, CR and LF included, is
+// one cell (no line breaks); the view scrolls by rows to keep the caret visible and Enter
+// inserts CR LF. Typing inserts at the caret (Insert toggles overwrite) and replaces a
+// selection. After each key the box has applied, Key Release is raised.
+namespace forms {
+
+class TextBox : public Control {
+ public:
+  explicit TextBox(std::string name);
+
+  const std::string& text() const { return text_; }
+  // Replaces the text, puts the caret at the start and raises Change when it differs.
+  void set_text(std::string text);
+
+  bool multi_line() const { return multi_line_; }
+  void set_multi_line(bool on) { multi_line_ = on; }
+  int scroll_bars() const { return scroll_bars_; }
+  void set_scroll_bars(int bars) { scroll_bars_ = bars; }
+
+  // The selection: its start is the caret offset from 0 when nothing is selected.
+  int selection_start() const;
+  int selection_length() const;
+  void set_selection_start(int start);    // clamped to the text; the selection becomes empty
+  void set_selection_length(int length);  // from the selection start, clamped to the text
+  bool overwrite() const { return overwrite_; }
+
+  bool takes_focus() const override { return true; }
+  bool wants_enter() const override { return multi_line_; }
+  void paint(Painter& painter) const override;
+  std::optional<Cursor> cursor() const override;
+  bool handle_key(const Event& event) override;
+  bool handle_mouse(const Event& event, int row, int column) override;
+
+ private:
+  bool uses_key(const Event& event) const;
+  bool apply_key(const Event& event);  // returns whether the text changed
+  bool type_byte(char byte);
+  bool erase(int direction);  // -1 the byte before the caret, 1 the byte at it
+  // Puts `bytes` in place of [from, to), the caret after them; returns whether the text changed.
+  bool replace(int from, int to, std::string_view bytes);
+  int movement_target(Key key, bool ctrl) const;
+  void move_caret(int offset, bool extend);
+  void scroll_to_caret();
+  int length() const;
+  int selection_end() const;
+  int grid_width() const;    // multi-line: cells per grid row
+  int visible_rows() const;  // multi-line: grid rows in view
+
+  std::string text_;
+  bool multi_line_ = false;
+  int scroll_bars_ = 0;
+  int anchor_ = 0;  // the fixed end of the selection
+  int caret_ = 0;   // the moving end, where typing goes
+  bool overwrite_ = false;
+  int first_row_ = 0;     // multi-line: the grid row shown at the top
+  int first_column_ = 0;  // single-line: the offset shown at the left
+};
+
+}  // namespace forms

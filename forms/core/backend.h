@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+
+#include "forms/core/event.h"
+#include "forms/core/screen.h"
+
+// What the run time asks of a display: show the cells, place the cursor, deliver input.
+namespace forms {
+
+struct Cursor {
+  int row = 0;
+  int column = 0;
+  bool overwrite = false;  // the shape shows overwrite mode instead of insert mode
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Shows the screen; the cursor only when one is given (the focused text box's caret).
+  virtual void present(const Screen& screen, const std::optional<Cursor>& cursor) = 0;
+
+  // Waits, without using the processor, for the next event.
+  virtual Event next_event() = 0;
+
+  virtual void beep() = 0;
+
+  // No form is shown any more: a backend that holds a device may give it back now.
+  virtual void release() {}
+};
+
+}  // namespace forms

@@ -1,0 +1,129 @@
+#include "forms/core/screen.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "forms/core/cp850.h"
+
+namespace forms {
+
+Rect Rect::intersect(const Rect& other) const {
+  const int new_top = std::max(top, other.top);
+  const int new_left = std::max(left, other.left);
+  const int new_bottom = std::min(bottom(), other.bottom());
+  const int new_right = std::min(right(), other.right());
+  return {new_top, new_left, std::max(0, new_bottom - new_top), std::max(0, new_right - new_left)};
+}
+
+Screen::Screen(int rows, int columns)
+    : rows_(rows), columns_(columns), cells_(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns)) {}
+
+void Screen::put(int row, int column, Cell cell) {
+  if (row < 0 || row >= rows_ || column < 0 || column >= columns_) return;
+  cells_[index(row, column)] = cell;
+}
+
+void Screen::clear(Cell cell) { std::fill(cells_.begin(), cells_.end(), cell); }
+
+std::string Screen::row_bytes(int row) const {
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(columns_));
+  for (int column = 0; column < columns_; ++column) bytes.push_back(static_cast<char>(at(row, column).byte));
+  return bytes;
+}
+
+std::string Screen::to_string() const {
+  std::string out;
+  for (int row = 0; row < rows_; ++row) {
+    if (row > 0) out.push_back('\n');
+    out += utf8_from_cp850(row_bytes(row));
+  }
+  return out;
+}
+
+char AccessCaption::key() const {
+  if (key_index < 0) return 0;
+  return static_cast<char>(upper_case_byte(static_cast<std::uint8_t>(shown[static_cast<std::size_t>(key_index)])));
+}
+
+AccessCaption parse_access_caption(std::string_view caption) {
+  AccessCaption parsed;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) {
+      ++i;
+      if (caption[i] != '&' && parsed.key_index < 0) parsed.key_index = static_cast<int>(parsed.shown.size());
+    }
+    parsed.shown.push_back(caption[i]);
+  }
+  return parsed;
+}
+
+BorderGlyphs border_glyphs(BorderStyle style) {
+  if (style == kDoubleBorder) return {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA};
+  return {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3};
+}
+
+Painter::Painter(Screen& screen, Rect clip, int origin_row, int origin_column)
+    : screen_(screen),
+      clip_(clip.intersect({0, 0, screen.rows(), screen.columns()})),
+      origin_row_(origin_row),
+      origin_column_(origin_column) {}
+
+Painter Painter::child(const Rect& local) const {
+  const Rect area{origin_row_ + local.top, origin_column_ + local.left, local.height, local.width};
+  return Painter(screen_, clip_.intersect(area), area.top, area.left);
+}
+
+void Painter::put(int row, int column, std::uint8_t byte, std::uint8_t fore, std::uint8_t back) {
+  const int screen_row = origin_row_ + row;
+  const int screen_column = origin_column_ + column;
+  if (!clip_.contains(screen_row, screen_column)) return;
+  screen_.put(screen_row, screen_column, {byte, static_cast<std::uint8_t>(fore & 15), static_cast<std::uint8_t>(back & 15)});
+}
+
+void Painter::text(int row, int column, std::string_view bytes, std::uint8_t fore, std::uint8_t back) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    put(row, column + static_cast<int>(i), static_cast<std::uint8_t>(bytes[i]), fore, back);
+  }
+}
+
+void Painter::fill(const Rect& local, std::uint8_t byte, std::uint8_t fore, std::uint8_t back) {
+  for (int row = local.top; row < local.bottom(); ++row) {
+    for (int column = local.left; column < local.right(); ++column) put(row, column, byte, fore, back);
+  }
+}
+
+void Painter::frame(const Rect& local, BorderStyle style, std::uint8_t fore, std::uint8_t back) {
+  if (style == kNoBorder || local.empty()) return;
+  const BorderGlyphs g = border_glyphs(style);
+  if (local.height == 1) {
+    fill(local, g.horizontal, fore, back);
+    return;
+  }
+  const int last_row = local.bottom() - 1;
+  const int last_column = local.right() - 1;
+  for (int column = local.left + 1; column < last_column; ++column) {
+    put(local.top, column, g.horizontal, fore, back);
+    put(last_row, column, g.horizontal, fore, back);
+  }
+  for (int row = local.top + 1; row < last_row; ++row) {
+    put(row, local.left, g.vertical, fore, back);
+    put(row, last_column, g.vertical, fore, back);
+  }
+  put(local.top, local.left, g.top_left, fore, back);
+  put(local.top, last_column, g.top_right, fore, back);
+  put(last_row, local.left, g.bottom_left, fore, back);
+  put(last_row, last_column, g.bottom_right, fore, back);
+}
+
+int Painter::caption(int row, int column, std::string_view caption, std::uint8_t fore, std::uint8_t back,
+                     std::uint8_t key_fore) {
+  const AccessCaption parsed = parse_access_caption(caption);
+  text(row, column, parsed.shown, fore, back);
+  if (parsed.key_index >= 0) {
+    put(row, column + parsed.key_index, static_cast<std::uint8_t>(parsed.shown[static_cast<std::size_t>(parsed.key_index)]), key_fore, back);
+  }
+  return static_cast<int>(parsed.shown.size());
+}
+
+}  // namespace forms

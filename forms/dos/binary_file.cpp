@@ -1,0 +1,196 @@
+#include "forms/dos/binary_file.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <vector>
+
+#include "forms/core/errors.h"
+#include "forms/dos/host_io.h"
+
+namespace forms {
+namespace {
+
+constexpr off_t kCacheBlock = 4096;
+
+// Collected writes this close together go out as one write, the bytes between them
+// rewritten with their old values: fewer calls, and fewer partial states on a failure.
+constexpr off_t kMergeGap = 64 * 1024;
+
+constexpr off_t kMaxOffset = std::numeric_limits<off_t>::max();
+
+}  // namespace
+
+// One range of the file that commit() rewrites, with its old bytes for the way back.
+struct BinaryFile::Span {
+  off_t start = 0;
+  off_t end = 0;
+  std::string old_bytes;  // the part that lay inside the old length
+  std::string new_bytes;
+};
+
+BinaryFile::BinaryFile(HostFs& host, const std::string& host_path) : host_(host) {
+  constexpr int kCommon = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  struct Attempt {
+    int flags;
+    bool read;
+    bool write;
+  };
+  constexpr Attempt kAttempts[] = {
+      {O_RDWR | O_CREAT, true, true}, {O_WRONLY, false, true}, {O_RDONLY, true, false}};
+  int first_error = 0;
+  for (const Attempt& attempt : kAttempts) {
+    fd_ = host_.open(host_path, attempt.flags | kCommon, 0666);
+    if (fd_ >= 0) {
+      can_read_ = attempt.read;
+      can_write_ = attempt.write;
+      break;
+    }
+    if (first_error == 0) first_error = errno;
+  }
+  if (fd_ < 0) raise_errno(first_error);
+  struct stat info {};
+  if (host_.fstat(fd_, &info) != 0) {
+    const int error = errno;
+    close_quietly();
+    raise_errno(error);
+  }
+  // Opening with O_NONBLOCK kept a FIFO or a device from blocking; they are refused here.
+  if (!S_ISREG(info.st_mode)) {
+    close_quietly();
+    raise_error(kPathFileAccessError);
+  }
+  if (host_.set_blocking(fd_) != 0) {
+    const int error = errno;
+    close_quietly();
+    raise_errno(error);
+  }
+}
+
+BinaryFile::~BinaryFile() { close_quietly(); }
+
+void BinaryFile::close_quietly() noexcept {
+  if (fd_ >= 0) host_.close(fd_);
+  fd_ = -1;
+}
+
+std::int64_t BinaryFile::length() const {
+  struct stat info {};
+  if (host_.fstat(fd_, &info) != 0) raise_errno(errno);
+  std::int64_t length = info.st_size;
+  if (!pending_.empty()) length = std::max<std::int64_t>(length, pending_.rbegin()->first + 1);
+  return length;
+}
+
+bool BinaryFile::cache_holds(off_t offset) const {
+  return offset >= cache_start_ && offset - cache_start_ < static_cast<off_t>(cache_.size());
+}
+
+void BinaryFile::fill_cache(off_t offset) {
+  cache_start_ = offset - offset % kCacheBlock;
+  const off_t room = kMaxOffset - cache_start_;
+  cache_.resize(static_cast<std::size_t>(std::min(kCacheBlock, room)));
+  const ssize_t got = read_fully(host_, fd_, cache_.data(), cache_.size(), cache_start_);
+  if (got < 0) {
+    const int error = errno;
+    cache_.clear();
+    raise_errno(error);
+  }
+  cache_.resize(static_cast<std::size_t>(got));
+}
+
+std::optional<std::uint8_t> BinaryFile::byte_at(off_t offset) {
+  if (const auto written = pending_.find(offset); written != pending_.end()) return written->second;
+  if (!cache_holds(offset)) fill_cache(offset);
+  if (cache_holds(offset)) return static_cast<std::uint8_t>(cache_[static_cast<std::size_t>(offset - cache_start_)]);
+  if (!pending_.empty() && offset < pending_.rbegin()->first) return 0;
+  return std::nullopt;
+}
+
+std::vector<BinaryFile::Span> BinaryFile::plan_spans() const {
+  // A write-only file cannot be read back, so its spans hold exactly the written bytes.
+  const off_t merge_gap = can_read_ ? kMergeGap : 0;
+  std::vector<Span> spans;
+  for (const auto& entry : pending_) {
+    const off_t offset = entry.first;
+    if (spans.empty() || offset - spans.back().end > merge_gap) spans.push_back(Span{offset, offset, {}, {}});
+    spans.back().end = offset + 1;
+  }
+  return spans;
+}
+
+int BinaryFile::read_old_bytes(std::vector<Span>& spans, off_t& old_length) {
+  for (Span& span : spans) {
+    if (!can_read_ || span.start >= old_length) continue;
+    const off_t inside = std::min(span.end, old_length) - span.start;
+    span.old_bytes.resize(static_cast<std::size_t>(inside));
+    const ssize_t got = read_fully(host_, fd_, span.old_bytes.data(), span.old_bytes.size(), span.start);
+    if (got < 0) return errno;
+    span.old_bytes.resize(static_cast<std::size_t>(got));
+    if (got < inside) old_length = span.start + got;  // the file shrank meanwhile
+  }
+  return 0;
+}
+
+void BinaryFile::fill_new_bytes(std::vector<Span>& spans) const {
+  for (Span& span : spans) {
+    // The bytes between collected writes keep their old values.
+    span.new_bytes = span.old_bytes;
+    span.new_bytes.resize(static_cast<std::size_t>(span.end - span.start), '\0');
+    for (auto it = pending_.lower_bound(span.start); it != pending_.end() && it->first < span.end; ++it) {
+      span.new_bytes[static_cast<std::size_t>(it->first - span.start)] = static_cast<char>(it->second);
+    }
+  }
+}
+
+// Best effort: the error being reported is the one that brought us here.
+void BinaryFile::put_back(const std::vector<Span>& spans, std::size_t attempted, off_t old_length) noexcept {
+  bool grew = false;
+  for (std::size_t i = 0; i < attempted; ++i) {
+    const Span& span = spans[i];
+    write_fully(host_, fd_, span.old_bytes.data(), span.old_bytes.size(), span.start);
+    grew = grew || span.end > old_length;
+  }
+  if (grew) host_.ftruncate(fd_, old_length);
+  host_.fsync(fd_);
+}
+
+void BinaryFile::commit() {
+  const auto fail = [this](int error) {
+    close_quietly();
+    pending_.clear();
+    raise_errno(error);
+  };
+  if (pending_.empty()) {
+    close_quietly();
+    return;
+  }
+  // Everything that can fail before the first write comes first, so that such a failure
+  // leaves nothing to put back.
+  struct stat info {};
+  if (host_.fstat(fd_, &info) != 0) fail(errno);
+  off_t old_length = info.st_size;
+  std::vector<Span> spans = plan_spans();
+  if (const int error = read_old_bytes(spans, old_length); error != 0) fail(error);
+  fill_new_bytes(spans);
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    const Span& span = spans[i];
+    const int error = write_fully(host_, fd_, span.new_bytes.data(), span.new_bytes.size(), span.start);
+    if (error != 0) {
+      put_back(spans, i + 1, old_length);
+      fail(error);
+    }
+  }
+  if (host_.fsync(fd_) != 0) {
+    const int error = errno;
+    put_back(spans, spans.size(), old_length);
+    fail(error);
+  }
+  pending_.clear();
+  // The data is durable once fsync succeeded; close has nothing left to report.
+  close_quietly();
+}
+
+}  // namespace forms

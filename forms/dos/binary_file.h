@@ -1,0 +1,61 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "forms/dos/host_fs.h"
+
+// A regular host file open for binary access at 0-based offsets. Writes are collected and
+// reach the file in commit(), which puts the old bytes and length back when it fails.
+namespace forms {
+
+class BinaryFile {
+ public:
+  // Opens read-write (creating a missing file), else write-only, else read-only; raises the
+  // first open error when all fail, and 75 for anything but a regular file.
+  BinaryFile(HostFs& host, const std::string& host_path);
+  ~BinaryFile();  // closes without writing
+  BinaryFile(const BinaryFile&) = delete;
+  BinaryFile& operator=(const BinaryFile&) = delete;
+
+  bool can_read() const { return can_read_; }
+  bool can_write() const { return can_write_; }
+
+  // The file's length with the collected writes past its end.
+  std::int64_t length() const;
+
+  // The byte at `offset` (collected writes first); 0 inside a gap that collected writes
+  // past the old end leave; nullopt past the end.
+  std::optional<std::uint8_t> byte_at(off_t offset);
+
+  void put(off_t offset, std::uint8_t byte) { pending_[offset] = byte; }
+
+  // Writes the collected bytes, syncs and closes. On failure the old bytes and length are
+  // put back as far as the host allows, the file is closed and the first error raised.
+  void commit();
+
+ private:
+  struct Span;
+  std::vector<Span> plan_spans() const;
+  int read_old_bytes(std::vector<Span>& spans, off_t& old_length);
+  void fill_new_bytes(std::vector<Span>& spans) const;
+  void put_back(const std::vector<Span>& spans, std::size_t attempted, off_t old_length) noexcept;
+  bool cache_holds(off_t offset) const;
+  void fill_cache(off_t offset);
+  void close_quietly() noexcept;
+
+  HostFs& host_;
+  int fd_ = -1;
+  bool can_read_ = false;
+  bool can_write_ = false;
+  std::map<off_t, std::uint8_t> pending_;  // collected writes by offset
+  off_t cache_start_ = 0;                  // the file's bytes from cache_start_ on
+  std::string cache_;
+};
+
+}  // namespace forms

@@ -1,0 +1,104 @@
+#include "forms/dos/channels.h"
+
+#include "forms/dos/binary_file.h"
+#include "forms/core/errors.h"
+#include "forms/dos/output_file.h"
+
+namespace forms {
+namespace {
+
+constexpr int kFirstChannel = 1;
+constexpr int kLastChannel = 255;
+
+bool valid_number(int channel) { return channel >= kFirstChannel && channel <= kLastChannel; }
+
+off_t offset_of(std::int64_t position) {
+  if (position < 1) raise_error(kIllegalFunctionCall);
+  return static_cast<off_t>(position - 1);
+}
+
+}  // namespace
+
+// An open channel: exactly one of the two files is set.
+struct FileChannels::Channel {
+  std::unique_ptr<BinaryFile> binary;
+  std::unique_ptr<OutputFile> output;
+  bool end_of_file = false;
+};
+
+FileChannels::FileChannels(DosFileSystem& dos, HostFs& host) : dos_(dos), host_(host) {}
+
+FileChannels::~FileChannels() { discard_all(); }
+
+FileChannels::Channel& FileChannels::opened(int channel) const {
+  if (!valid_number(channel) || !channels_[channel]) raise_error(kBadFileNameOrNumber);
+  return *channels_[channel];
+}
+
+void FileChannels::open_binary(int channel, std::string_view dos_name) {
+  if (!valid_number(channel) || channels_[channel]) raise_error(kBadFileNameOrNumber);
+  auto opening = std::make_unique<Channel>();
+  opening->binary = std::make_unique<BinaryFile>(host_, dos_.host_path_for_file(dos_name));
+  channels_[channel] = std::move(opening);
+}
+
+void FileChannels::open_output(int channel, std::string_view dos_name) {
+  if (!valid_number(channel) || channels_[channel]) raise_error(kBadFileNameOrNumber);
+  auto opening = std::make_unique<Channel>();
+  opening->output = std::make_unique<OutputFile>(host_, dos_.host_path_for_file(dos_name));
+  channels_[channel] = std::move(opening);
+}
+
+bool FileChannels::is_open(int channel) const { return valid_number(channel) && channels_[channel]; }
+
+std::int64_t FileChannels::length(int channel) const {
+  const Channel& open = opened(channel);
+  if (open.output) return static_cast<std::int64_t>(open.output->size());
+  return open.binary->length();
+}
+
+std::uint8_t FileChannels::get_byte(int channel, std::int64_t position) {
+  Channel& open = opened(channel);
+  const off_t offset = offset_of(position);
+  if (!open.binary) raise_error(kBadFileNameOrNumber);
+  if (!open.binary->can_read()) raise_error(kPathFileAccessError);
+  const auto byte = open.binary->byte_at(offset);
+  open.end_of_file = !byte;
+  return byte.value_or(0);
+}
+
+bool FileChannels::end_of_file(int channel) const { return opened(channel).end_of_file; }
+
+void FileChannels::put_byte(int channel, std::int64_t position, std::uint8_t byte) {
+  Channel& open = opened(channel);
+  const off_t offset = offset_of(position);
+  if (!open.binary) raise_error(kBadFileNameOrNumber);
+  if (!open.binary->can_write()) raise_error(kPermissionDenied);
+  open.binary->put(offset, byte);
+}
+
+void FileChannels::print_line(int channel, std::string_view text) {
+  Channel& open = opened(channel);
+  if (!open.output) raise_error(kBadFileNameOrNumber);
+  open.output->append(text);
+  open.output->append("\r\n");
+}
+
+void FileChannels::close(int channel) {
+  if (!valid_number(channel)) raise_error(kBadFileNameOrNumber);
+  // The channel is free again whatever the commit reports.
+  const std::unique_ptr<Channel> closing = std::move(channels_[channel]);
+  if (!closing) return;
+  if (closing->binary) closing->binary->commit();
+  if (closing->output) closing->output->commit();
+}
+
+void FileChannels::discard(int channel) noexcept {
+  if (valid_number(channel)) channels_[channel].reset();
+}
+
+void FileChannels::discard_all() noexcept {
+  for (auto& channel : channels_) channel.reset();
+}
+
+}  // namespace forms

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "forms/dos/dos_path.h"
+#include "forms/dos/host_fs.h"
+
+// File channels (numbered 1 to 255): binary access at 1-based 64-bit positions and output
+// files. Writes are collected while the channel is open and reach the file at close, where
+// they are checked to the end; a failed close leaves the file as it was. A number outside
+// 1 to 255, an unopened channel, opening one already open, or a call the channel's kind
+// does not offer raises 52; a position below 1 raises 5.
+namespace forms {
+
+class FileChannels {
+ public:
+  FileChannels(DosFileSystem& dos, HostFs& host);
+  ~FileChannels();  // discards whatever is still open
+  FileChannels(const FileChannels&) = delete;
+  FileChannels& operator=(const FileChannels&) = delete;
+
+  // Opens for binary access: for reading and writing (a missing file is created empty), or
+  // when that is refused write-only, then read-only; when all fail the first error is
+  // raised. Only regular files open (error 75 otherwise); nothing blocks.
+  void open_binary(int channel, std::string_view dos_name);
+
+  // Opens an output file: on close the file holds exactly what was printed, created or
+  // replacing the old one in one step (its permissions kept, a symlink followed). Error 75
+  // when the target exists and is not a regular file, 70 when it may not be written.
+  void open_output(int channel, std::string_view dos_name);
+
+  bool is_open(int channel) const;
+
+  // Length in bytes, including bytes written past the end since the open.
+  std::int64_t length(int channel) const;
+
+  // The byte at a 1-based position; past the end: 0, and end_of_file() becomes true.
+  // end_of_file() is false after the open and after a read that found a byte. Error 75 on
+  // a channel opened write-only.
+  std::uint8_t get_byte(int channel, std::int64_t position);
+  bool end_of_file(int channel) const;
+
+  // Writes one byte at a 1-based position (binary channels; error 70 when opened
+  // read-only).
+  void put_byte(int channel, std::int64_t position, std::uint8_t byte);
+
+  // Writes the bytes of a text followed by CR LF (output channels).
+  void print_line(int channel, std::string_view text);
+
+  // Closes, making the written data durable (written to the end and synced). On failure the
+  // file is put back as it was before the open (old bytes, old length, or an output file's
+  // old contents) as far as the host allows, and the error is raised. An unopened channel
+  // is skipped.
+  void close(int channel);
+
+  // Closes without writing anything collected (an output's target is left untouched);
+  // never raises.
+  void discard(int channel) noexcept;
+  void discard_all() noexcept;
+
+ private:
+  struct Channel;
+  Channel& opened(int channel) const;
+  DosFileSystem& dos_;
+  HostFs& host_;
+  std::unique_ptr<Channel> channels_[256];
+};
+
+}  // namespace forms

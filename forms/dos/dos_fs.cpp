@@ -1,0 +1,305 @@
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "forms/dos/dos_path.h"
+#include "forms/core/cp850.h"
+#include "forms/core/errors.h"
+
+namespace forms {
+namespace {
+
+constexpr char kDrive = 'C';
+
+// How a host name looks in a list: code page 850, upper case. A backslash in a host name
+// would read as a separator, so it shows as "?" like any other character DOS cannot hold.
+std::string shown_name(std::string_view host_name) {
+  std::string shown = cp850_from_utf8(host_name);
+  for (char& c : shown) {
+    c = c == '\\' ? '?' : static_cast<char>(upper_case_byte(static_cast<std::uint8_t>(c)));
+  }
+  return shown;
+}
+
+std::string upper_case_name(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) c = static_cast<char>(upper_case_byte(static_cast<std::uint8_t>(c)));
+  return upper;
+}
+
+std::string host_child(const std::string& directory, std::string_view name) {
+  std::string child = directory;
+  if (child.empty() || child.back() != '/') child.push_back('/');
+  child += name;
+  return child;
+}
+
+std::vector<std::string> components_of(std::string_view dos_path) {
+  std::vector<std::string> components;
+  std::size_t start = 3;  // after "C:\"
+  while (start < dos_path.size()) {
+    std::size_t end = dos_path.find('\\', start);
+    if (end == std::string_view::npos) end = dos_path.size();
+    components.emplace_back(dos_path.substr(start, end - start));
+    start = end + 1;
+  }
+  return components;
+}
+
+void require_drive_c(std::string_view dos_path) {
+  if (dos_path.empty() || dos_path[0] != kDrive) raise_error(kDeviceUnavailable);
+}
+
+// A character that a name the program creates may not hold: blanks, control codes and the
+// signs DOS reserves, so that "FILE.BIN EXTRA" is refused rather than created.
+bool bad_in_new_name(char c) {
+  const auto byte = static_cast<std::uint8_t>(c);
+  if (byte < 0x20 || byte == 0x7F || byte == ' ') return true;
+  return std::string_view("\"*+,:;<=>?[]|/\\").find(c) != std::string_view::npos;
+}
+
+// A shown name with "~n" before its extension, as a second name of the same look gets it.
+std::string numbered_name(const std::string& shown, int n) {
+  const std::size_t dot = shown.rfind('.');
+  const std::size_t cut = dot == std::string::npos || dot == 0 ? shown.size() : dot;
+  return shown.substr(0, cut) + "~" + std::to_string(n) + shown.substr(cut);
+}
+
+// The entries of a directory in the order of their host names, each with a shown name of
+// its own. Two host names that look alike in upper case code page 850 ("Data" and "data",
+// or two names of characters it lacks) would otherwise be one name, and picking the second
+// would open the first: the first keeps the look, the later ones get "~2", "~3"... before
+// their extension, never a name another entry really shows.
+struct NamedEntry {
+  HostDirEntry entry;
+  std::string shown;
+};
+std::vector<NamedEntry> named_entries(std::vector<HostDirEntry> entries) {
+  std::sort(entries.begin(), entries.end(),
+            [](const HostDirEntry& a, const HostDirEntry& b) { return a.name < b.name; });
+  std::vector<NamedEntry> named;
+  named.reserve(entries.size());
+  std::unordered_set<std::string> taken;
+  for (HostDirEntry& entry : entries) {
+    std::string shown = shown_name(entry.name);
+    taken.insert(shown);
+    named.push_back({std::move(entry), std::move(shown)});
+  }
+  std::unordered_set<std::string> used;
+  for (NamedEntry& each : named) {
+    if (used.insert(each.shown).second) continue;
+    int n = 2;
+    while (taken.count(numbered_name(each.shown, n)) != 0) ++n;
+    each.shown = numbered_name(each.shown, n);
+    taken.insert(each.shown);
+    used.insert(each.shown);
+  }
+  return named;
+}
+
+std::vector<NamedEntry> list_named(HostFs& host, const std::string& directory) {
+  std::vector<HostDirEntry> entries;
+  if (host.list_directory(directory, entries) != 0) raise_errno(errno);
+  return named_entries(std::move(entries));
+}
+
+// The host entry of `directory` that a DOS component names, with its shown name: the exact
+// host name first (which, being in upper case, is the first of its look), then the entry
+// whose shown name is the component in upper case. nullopt when there is none; host
+// errors other than a missing name are raised.
+struct Match {
+  std::string host_name;
+  std::string shown;
+};
+std::optional<Match> match_entry(HostFs& host, const std::string& directory, std::string_view component) {
+  if (component.find('\0') == std::string_view::npos) {
+    std::string exact = utf8_from_cp850(component);
+    struct stat info {};
+    if (host.lstat(host_child(directory, exact), &info) == 0) {
+      std::string shown = shown_name(exact);
+      return Match{std::move(exact), std::move(shown)};
+    }
+    if (errno != ENOENT) raise_errno(errno);
+  }
+  const std::string wanted = upper_case_name(component);
+  for (NamedEntry& each : list_named(host, directory)) {
+    if (each.shown == wanted) return Match{std::move(each.entry.name), std::move(each.shown)};
+  }
+  return std::nullopt;
+}
+
+// The shown name of one entry of a host directory, as its listing names it; the plain look
+// of the name when the directory cannot be listed.
+std::string shown_in_directory(HostFs& host, const std::string& directory, const std::string& name) {
+  try {
+    for (NamedEntry& each : list_named(host, directory)) {
+      if (each.entry.name == name) return std::move(each.shown);
+    }
+  } catch (const RuntimeError&) {
+  }
+  return shown_name(name);
+}
+
+// Resolves against C:'s current directory only when the text needs it.
+std::string resolve_on_c(const DosFileSystem& dos, std::string_view text) {
+  const auto separator_at = [text](std::size_t i) {
+    return i < text.size() && (text[i] == '\\' || text[i] == '/');
+  };
+  const bool absolute = separator_at(0) || (text.size() >= 2 && text[1] == ':' && separator_at(2));
+  return dos.resolve(absolute ? "C:\\" : dos.current_directory(kDrive), text);
+}
+
+bool is_host_directory(HostFs& host, const std::string& path) {
+  struct stat info {};
+  return host.stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The host directory of a canonical DOS path, and its shown path; nullopt when a component
+// has no match or is not a directory.
+struct HostDirectory {
+  std::string host_path;
+  std::string dos_path;
+};
+
+std::optional<HostDirectory> find_directory(HostFs& host, std::string_view dos_path) {
+  require_drive_c(dos_path);
+  HostDirectory found{"/", "C:\\"};
+  for (const std::string& component : components_of(dos_path)) {
+    const auto match = match_entry(host, found.host_path, component);
+    if (!match) return std::nullopt;
+    found.host_path = host_child(found.host_path, match->host_name);
+    if (!is_host_directory(host, found.host_path)) return std::nullopt;
+    if (found.dos_path.back() != '\\') found.dos_path.push_back('\\');
+    found.dos_path += match->shown;
+  }
+  return found;
+}
+
+// Whether an entry is a directory, a regular file or something else: what the directory
+// said where it can, else what stat says after following a symlink (dangling: neither).
+HostDirEntry::Type type_of_entry(HostFs& host, const std::string& path, HostDirEntry::Type listed) {
+  if (listed != HostDirEntry::Type::kUnknown) return listed;
+  struct stat info {};
+  if (host.stat(path, &info) != 0) return HostDirEntry::Type::kOther;
+  if (S_ISDIR(info.st_mode)) return HostDirEntry::Type::kDirectory;
+  return S_ISREG(info.st_mode) ? HostDirEntry::Type::kRegular : HostDirEntry::Type::kOther;
+}
+
+DosDirEntry describe_entry(HostFs& host, const std::string& directory, const NamedEntry& named,
+                           bool with_read_only) {
+  const HostDirEntry& entry = named.entry;
+  DosDirEntry described;
+  described.name = named.shown;
+  described.host_name = entry.name;
+  described.hidden = entry.name.front() == '.';
+  const std::string path = host_child(directory, entry.name);
+  const HostDirEntry::Type type = type_of_entry(host, path, entry.type);
+  described.directory = type == HostDirEntry::Type::kDirectory;
+  const bool regular = type == HostDirEntry::Type::kRegular;
+  described.system = !described.directory && !regular;
+  described.read_only = with_read_only && regular && host.access(path, W_OK) != 0 && errno != ENOENT;
+  return described;
+}
+
+// A new file takes its name as the program gave it: the last component of the name before
+// resolution upper-cased it. `resolved_file` is that component as resolved, used when
+// the given text ends otherwise (in "." or "..").
+std::string new_file_name(std::string_view given, const std::string& resolved_file) {
+  const std::size_t cut = given.find_last_of("\\/:");
+  const std::string last(cut == std::string_view::npos ? given : given.substr(cut + 1));
+  return upper_case_name(last) == resolved_file ? last : resolved_file;
+}
+
+}  // namespace
+
+DosFileSystem::DosFileSystem(HostFs& host) : host_(host) {}
+
+std::vector<char> DosFileSystem::drives() const { return {kDrive}; }
+
+std::string DosFileSystem::current_directory(char drive) const {
+  if (upper_case_byte(static_cast<std::uint8_t>(drive)) != kDrive) raise_error(kDeviceUnavailable);
+  std::string host_path;
+  // A working directory that is gone or lies outside the root leaves C: at its root.
+  if (host_.current_directory(host_path) != 0 || host_path.empty() || host_path[0] != '/') return "C:\\";
+  if (host_path == known_working_directory_) return known_current_directory_;
+  std::string dos_path = "C:\\";
+  std::string parent = "/";
+  std::size_t start = 1;
+  while (start < host_path.size()) {
+    std::size_t end = host_path.find('/', start);
+    if (end == std::string::npos) end = host_path.size();
+    if (end > start) {
+      const std::string name = host_path.substr(start, end - start);
+      if (dos_path.back() != '\\') dos_path.push_back('\\');
+      dos_path += shown_in_directory(host_, parent, name);
+      parent = host_child(parent, name);
+    }
+    start = end + 1;
+  }
+  known_working_directory_ = host_path;
+  known_current_directory_ = dos_path;
+  return dos_path;
+}
+
+std::string DosFileSystem::resolve(std::string_view current, std::string_view text) const {
+  return resolve_dos_path(current, text, [this](char drive) { return current_directory(drive); });
+}
+
+std::optional<std::string> DosFileSystem::existing_directory(std::string_view current,
+                                                             std::string_view text) const {
+  const std::string resolved = resolve(current, text);
+  try {
+    const auto found = find_directory(host_, resolved);
+    if (found) return found->dos_path;
+  } catch (const RuntimeError& error) {
+    if (error.number() == kDeviceUnavailable) throw;
+  }
+  return std::nullopt;
+}
+
+std::vector<DosDirEntry> DosFileSystem::read_directory(std::string_view dos_directory, bool with_read_only) const {
+  const std::string resolved = resolve_on_c(*this, dos_directory);
+  std::optional<HostDirectory> found;
+  try {
+    found = find_directory(host_, resolved);
+  } catch (const RuntimeError& error) {
+    if (error.number() == kDeviceUnavailable) throw;
+  }
+  if (!found) raise_error(kPathNotFound);
+  std::vector<HostDirEntry> entries;
+  if (host_.list_directory(found->host_path, entries) != 0) raise_errno(errno);
+  try {
+    std::vector<DosDirEntry> described;
+    described.reserve(entries.size());
+    for (const NamedEntry& named : named_entries(std::move(entries))) {
+      described.push_back(describe_entry(host_, found->host_path, named, with_read_only));
+    }
+    std::sort(described.begin(), described.end(),
+              [](const DosDirEntry& a, const DosDirEntry& b) { return a.name < b.name; });
+    return described;
+  } catch (const std::bad_alloc&) {
+    raise_error(kOutOfMemory);  // a directory too large to list
+  }
+}
+
+std::string DosFileSystem::host_path_for_file(std::string_view dos_name) const {
+  // An empty name would otherwise resolve to the current directory itself.
+  if (dos_name.empty()) raise_error(kBadFileName);
+  const std::string resolved = resolve_on_c(*this, dos_name);
+  const SplitPath split = split_dos_path(resolved);
+  const auto directory = find_directory(host_, split.directory);
+  if (!directory) raise_error(kPathNotFound);
+  if (split.file.empty()) return directory->host_path;
+  if (const auto match = match_entry(host_, directory->host_path, split.file)) {
+    return host_child(directory->host_path, match->host_name);
+  }
+  if (std::any_of(split.file.begin(), split.file.end(), bad_in_new_name)) raise_error(kBadFileName);
+  return host_child(directory->host_path, utf8_from_cp850(new_file_name(dos_name, split.file)));
+}
+
+}  // namespace forms

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "forms/dos/dos_path.h"
+
+// How a directory or file list takes a text assigned to its Path.
+namespace forms {
+
+// The canonical path of the existing directory that `text` names, resolved against
+// `current`; nullopt when it names none. The text is normalised first, except when it
+// already is the canonical path of an existing directory, so that a path a list hands out
+// (a host name with blanks or brackets, or longer than 128 characters) is taken back as it
+// is. Raises what resolving raises for an unavailable drive (68).
+std::optional<std::string> list_directory(const DosFileSystem& dos, std::string_view current, std::string_view text);
+
+// As list_directory, raising 76 "Path not found" when the text names no existing directory.
+std::string require_list_directory(const DosFileSystem& dos, std::string_view current, std::string_view text);
+
+// Joins a directory path and one name below it: "C:\" + "A" is "C:\A", "C:\A" + "B" is "C:\A\B".
+std::string child_path(std::string_view directory, std::string_view name);
+
+}  // namespace forms

@@ -1,0 +1,200 @@
+#include "forms/dos/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <random>
+
+#include "forms/core/errors.h"
+#include "forms/dos/host_io.h"
+
+namespace forms {
+namespace {
+
+constexpr int kSymlinkLevels = 40;
+constexpr std::size_t kNameMax = 255;
+constexpr int kTemporaryNameAttempts = 100;
+
+std::string parent_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string base_name_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a path finally names, after following symlinks; `info` is set when it exists.
+struct Target {
+  std::string path;
+  std::optional<struct stat> info;
+};
+
+Target follow_symlinks(HostFs& host, const std::string& path) {
+  Target target{path, std::nullopt};
+  for (int level = 0;; ++level) {
+    struct stat info {};
+    if (host.lstat(target.path, &info) != 0) {
+      if (errno == ENOENT) return target;
+      raise_errno(errno);
+    }
+    if (!S_ISLNK(info.st_mode)) {
+      target.info = info;
+      return target;
+    }
+    if (level == kSymlinkLevels) raise_errno(ELOOP);
+    std::string link;
+    if (host.readlink(target.path, link) != 0) raise_errno(errno);
+    target.path = !link.empty() && link[0] == '/' ? link : parent_of(target.path) + "/" + link;
+  }
+}
+
+// The mode a newly created file gets: 0666 less the process's umask, which can only be read
+// by setting it; the program has a single thread.
+mode_t new_file_mode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// ".NAME.XXXXXX" beside the target: hidden, and short enough for the name limit.
+std::string temporary_name(const std::string& directory, const std::string& base) {
+  static std::mt19937_64 random{std::random_device{}()};
+  constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string suffix(6, ' ');
+  for (char& c : suffix) c = kLetters[random() % kLetters.size()];
+  const std::string kept = base.substr(0, kNameMax - suffix.size() - 2);
+  return (directory == "/" ? "" : directory) + "/." + kept + "." + suffix;
+}
+
+// The new file being written: an unnamed O_TMPFILE file, or a hidden named one where the
+// file system lacks O_TMPFILE. It removes itself unless it was put in place.
+class NewFile {
+ public:
+  NewFile(HostFs& host, const Target& target) : host_(host), target_(target) {
+    directory_ = parent_of(target.path);
+    fd_ = host_.open(directory_, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd_ >= 0) return;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) raise_errno(errno);
+    fd_ = create_named(O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC);
+  }
+
+  ~NewFile() {
+    if (fd_ >= 0) host_.close(fd_);
+    if (!name_.empty()) host_.unlink(name_);
+  }
+
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+
+  void write(const std::string& bytes) { check(write_fully(host_, fd_, bytes.data(), bytes.size(), 0)); }
+
+  // The target's permission bits (and owner, when we may set it), or those of a new file.
+  void set_permissions() {
+    if (!target_.info) {
+      check_call(host_.fchmod(fd_, new_file_mode()));
+      return;
+    }
+    const struct stat& old = *target_.info;
+    // Set before the mode: a change of owner clears the set-user-ID bits.
+    if (::geteuid() == 0) host_.fchown(fd_, old.st_uid, old.st_gid);
+    check_call(host_.fchmod(fd_, old.st_mode & 07777));
+  }
+
+  void sync() { check_call(host_.fsync(fd_)); }
+
+  // Puts the file in the target's place; from here on the target holds the new bytes.
+  void put_in_place() {
+    if (name_.empty() && !target_.info) {
+      // A new target: the unnamed file gets the name directly.
+      check_call(host_.link_open_file(fd_, target_.path));
+    } else {
+      if (name_.empty()) link_under_temporary_name();
+      check_call(host_.rename(name_, target_.path));
+      name_.clear();
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    host_.close(fd);  // synced already
+  }
+
+ private:
+  int create_named(int flags) {
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+      std::string name = temporary_name(directory_, base_name_of(target_.path));
+      const int fd = host_.open(name, flags, 0600);
+      if (fd >= 0) {
+        name_ = std::move(name);
+        return fd;
+      }
+      if (errno != EEXIST) raise_errno(errno);
+    }
+    raise_errno(EEXIST);
+  }
+
+  void link_under_temporary_name() {
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+      std::string name = temporary_name(directory_, base_name_of(target_.path));
+      if (host_.link_open_file(fd_, name) == 0) {
+        name_ = std::move(name);
+        return;
+      }
+      if (errno != EEXIST) raise_errno(errno);
+    }
+    raise_errno(EEXIST);
+  }
+
+  static void check(int error) {
+    if (error != 0) raise_errno(error);
+  }
+  static void check_call(int result) {
+    if (result != 0) raise_errno(errno);
+  }
+
+  HostFs& host_;
+  const Target& target_;
+  std::string directory_;
+  int fd_ = -1;
+  std::string name_;  // the new file's name while it has one of its own
+};
+
+// The rename is durable only once the directory is synced. File systems that cannot sync a
+// directory say EINVAL; there is nothing more to do on them.
+void sync_directory(HostFs& host, const std::string& directory) {
+  const int fd = host.open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) raise_errno(errno);
+  const int result = host.fsync(fd);
+  const int error = errno;
+  host.close(fd);
+  if (result != 0 && error != EINVAL) raise_errno(error);
+}
+
+}  // namespace
+
+OutputFile::OutputFile(HostFs& host, std::string host_path) : host_(host), path_(std::move(host_path)) {
+  struct stat info {};
+  if (host_.stat(path_, &info) != 0) return;
+  if (!S_ISREG(info.st_mode)) raise_error(kPathFileAccessError);
+  // The rename that puts the new file in place would pass over the target's own mode: a
+  // file we may not write is refused here, as emptying it in place would be.
+  if (host_.access(path_, W_OK) != 0) raise_errno(errno);
+}
+
+void OutputFile::commit() {
+  const Target target = follow_symlinks(host_, path_);
+  // A device or FIFO is never replaced by a plain file, nor a directory removed.
+  if (target.info && !S_ISREG(target.info->st_mode)) raise_error(kPathFileAccessError);
+  NewFile file(host_, target);
+  file.write(bytes_);
+  file.set_permissions();
+  file.sync();
+  file.put_in_place();
+  sync_directory(host_, parent_of(target.path));
+}
+
+}  // namespace forms

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "forms/core/backend.h"
+
+// The backend on a real terminal, through ncursesw.
+namespace forms {
+
+// The terminal cannot be taken over; what() is one line for the user, such as
+// "korvex: standard input is not a terminal".
+class TerminalUnavailable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class TerminalBackend final : public Backend {
+ public:
+  // Takes over the terminal (alternate screen, keys one by one, mouse where reported) when
+  // standard input and output are both terminals; otherwise throws TerminalUnavailable and
+  // changes nothing. One at a time. Sets LC_CTYPE from the environment.
+  static std::unique_ptr<TerminalBackend> open();
+
+  // Gives the terminal back as it was; safe while an exception unwinds.
+  ~TerminalBackend() override;
+
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+  void present(const Screen& screen, const std::optional<Cursor>& cursor) override;
+
+  // Blocks until a key, a mouse action, a resize or a reason to quit. After Event::quit()
+  // every further call returns Event::quit() at once.
+  Event next_event() override;
+
+  void beep() override;
+
+  // The signal that ended the program (SIGINT, SIGTERM, SIGHUP, SIGQUIT); 0 when none did.
+  int quit_signal() const;
+  int beep_count() const;  // bells rung, refused keys included
+
+ private:
+  struct State;
+  explicit TerminalBackend(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace forms

@@ -1,0 +1,144 @@
+#include "forms/terminal/terminal_signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace forms {
+namespace {
+
+constexpr std::array kQuitSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr std::array kOtherPipeSignals = {SIGTSTP, SIGCONT, SIGWINCH};
+constexpr std::array kCrashSignals = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
+
+// State the handlers read; set up before any handler is installed, cleared after the last
+// one is removed. Only what an async-signal-safe handler may touch.
+int g_pipe_read = -1;
+int g_pipe_write = -1;
+int g_tty_fd = -1;
+termios g_saved_mode{};
+char g_restore[512];
+std::size_t g_restore_length = 0;
+bool g_active = false;
+
+struct Installed {
+  int signal;
+  struct sigaction previous;
+};
+std::array<Installed, kQuitSignals.size() + kOtherPipeSignals.size() + kCrashSignals.size()> g_installed;
+std::size_t g_installed_count = 0;
+
+void on_pipe_signal(int signal_number) {
+  const int saved_errno = errno;
+  const auto byte = static_cast<unsigned char>(signal_number);
+  // The pipe does not block: when it is full, a wake-up is pending anyway.
+  if (write(g_pipe_write, &byte, 1) < 0) {
+  }
+  errno = saved_errno;
+}
+
+void restore_terminal_now() {
+  std::size_t done = 0;
+  while (done < g_restore_length) {
+    const ssize_t written = write(g_tty_fd, g_restore + done, g_restore_length - done);
+    if (written > 0) done += static_cast<std::size_t>(written);
+    else if (written < 0 && errno == EINTR) continue;
+    else break;
+  }
+  tcsetattr(g_tty_fd, TCSANOW, &g_saved_mode);
+}
+
+// SA_RESETHAND put the default action back on entry, so raising again dies as usual (core
+// dump included) with the terminal already restored.
+void on_crash_signal(int signal_number) {
+  restore_terminal_now();
+  raise(signal_number);
+}
+
+void install(int signal_number, void (*handler)(int), int flags, bool keep_if_ignored) {
+  struct sigaction previous {};
+  sigaction(signal_number, nullptr, &previous);
+  // A signal the parent set to be ignored (a background job's SIGINT) stays ignored.
+  if (keep_if_ignored && previous.sa_handler == SIG_IGN) return;
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+  g_installed[g_installed_count++] = {signal_number, previous};
+}
+
+void open_pipe() {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error(std::strerror(errno));
+  g_pipe_read = ends[0];
+  g_pipe_write = ends[1];
+}
+
+}  // namespace
+
+TerminalSignals::TerminalSignals(int tty_fd, const termios& saved, std::string_view restore) {
+  if (g_active) throw std::logic_error("the terminal signals are already installed");
+  open_pipe();
+  g_active = true;
+  g_tty_fd = tty_fd;
+  g_saved_mode = saved;
+  g_restore_length = std::min(restore.size(), sizeof g_restore);
+  std::memcpy(g_restore, restore.data(), g_restore_length);
+
+  // SA_RESTART keeps file reads and writes elsewhere in the program from failing with EINTR.
+  for (int signal_number : kQuitSignals) install(signal_number, on_pipe_signal, SA_RESTART, true);
+  install(SIGTSTP, on_pipe_signal, SA_RESTART, true);
+  install(SIGCONT, on_pipe_signal, SA_RESTART, false);
+  install(SIGWINCH, on_pipe_signal, SA_RESTART, false);
+  for (int signal_number : kCrashSignals) install(signal_number, on_crash_signal, static_cast<int>(SA_RESETHAND | SA_NODEFER), false);
+  signal(SIGXFSZ, SIG_IGN);
+}
+
+TerminalSignals::~TerminalSignals() {
+  while (g_installed_count > 0) {
+    const Installed& entry = g_installed[--g_installed_count];
+    sigaction(entry.signal, &entry.previous, nullptr);
+  }
+  close(g_pipe_read);
+  close(g_pipe_write);
+  g_pipe_read = g_pipe_write = g_tty_fd = -1;
+  g_restore_length = 0;
+  g_active = false;
+}
+
+int TerminalSignals::wake_fd() const { return g_pipe_read; }
+
+PendingSignals TerminalSignals::take() {
+  PendingSignals pending;
+  unsigned char bytes[64];
+  ssize_t count;
+  while ((count = read(g_pipe_read, bytes, sizeof bytes)) > 0 || (count < 0 && errno == EINTR)) {
+    for (ssize_t i = 0; i < count; ++i) {
+      const int signal_number = bytes[i];
+      if (signal_number == SIGTSTP) pending.suspend = true;
+      else if (signal_number == SIGCONT) pending.resumed = true;
+      else if (signal_number == SIGWINCH) pending.resized = true;
+      else if (pending.quit == 0) pending.quit = signal_number;
+    }
+  }
+  return pending;
+}
+
+void TerminalSignals::stop_process() {
+  struct sigaction ours {};
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  sigaction(SIGTSTP, &default_action, &ours);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &ours, nullptr);
+}
+
+}  // namespace forms
