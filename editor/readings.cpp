@@ -11,13 +11,14 @@ namespace korvex {
 
 namespace {
 
-// The name that replaces the raw character for the four codes that would not show.
-// Each test is made on its own, in this order, against the code as text.
-void name_special_character(forms::Label& key_display, const std::string& code_text) {
-  if (code_text == "9") key_display.set_caption("Key = TAB");
-  if (code_text == "13") key_display.set_caption("Key = ENTER");
-  if (code_text == "32") key_display.set_caption("Key = SPACE");
-  if (code_text == "10") key_display.set_caption("Key = LINEFEED");
+// The Key reading: the character itself, or a name for the four codes that would not show.
+// The reading is worked out first and set once, so that no interim text is ever shown.
+std::string key_reading(const std::string& character, const std::string& code_text) {
+  if (code_text == "9") return "Key = TAB";
+  if (code_text == "13") return "Key = ENTER";
+  if (code_text == "32") return "Key = SPACE";
+  if (code_text == "10") return "Key = LINEFEED";
+  return "Key = " + character;
 }
 
 // The code text read back as a number, as the hexadecimal and octal readings take it.
@@ -43,11 +44,10 @@ void inspect(const InspectorView& view, float position) {
   const std::string code_text = forms::trim_blanks(forms::decimal_text(std::int64_t{forms::char_code(character)}));
 
   view.ansi_code.set_caption("ANSI Code = " + code_text);
-  view.key_display.set_caption("Key = " + character);
+  view.key_display.set_caption(key_reading(character, code_text));
   view.hex_ouput.set_caption("HEX = " + forms::hex_text(code_of(code_text)));
   view.oct_output.set_caption("OCT = " + forms::octal_text(code_of(code_text)));
   view.byte_in_mem.set_caption(forms::decimal_text(length));
-  name_special_character(view.key_display, code_text);
 }
 
 void inspect(KorvexForm& window, float position) { inspect(inspector_view(window), position); }

@@ -21,13 +21,15 @@ std::string upper_name(std::string_view name) {
 
 }  // namespace
 
-App::App(Backend& backend, HostFs& host) : backend_(backend), dos_(host), files_(dos_, host) {}
+App::App(Backend& backend, HostFs& host)
+    : backend_(backend), host_(host, [this] { present_marked(); }), dos_(host_), files_(dos_, host_) {}
 
 App::~App() { files_.discard_all(); }
 
 void App::set_screen_size(int rows, int columns) {
   rows_ = rows;
   columns_ = columns;
+  repaint_all();
 }
 
 void App::register_form(std::string_view name, FormDesign design) { designs_[upper_name(name)] = std::move(design); }
@@ -58,6 +60,7 @@ void App::unload(Form& form) {
     // A handler of the form may still be running below us: keep it until none can be.
     unloaded_.push_back(std::move(it->second));
     loaded_.erase(it);
+    repaint_all();
     collect_unloaded();
     return;
   }
@@ -70,6 +73,7 @@ void App::show_modal(Form& form) {
 
   form.set_visible(true);
   shown_.push_back(&form);
+  repaint_all();
   struct Restore {
     App& app;
     Form& form;
@@ -77,6 +81,7 @@ void App::show_modal(Form& form) {
     Control* previous_focus;
     ~Restore() {
       app.shown_.erase(std::remove(app.shown_.begin(), app.shown_.end(), &form), app.shown_.end());
+      app.repaint_all();
       if (previous != nullptr && previous_focus != nullptr && previous->loaded_) previous->focused_ = previous_focus;
       app.collect_unloaded();
       if (app.shown_.empty()) app.backend_.release();
@@ -94,6 +99,8 @@ void App::run_until_closed(Form& form) {
     const Event event = backend_.next_event();
     if (event.type == Event::Type::kQuit) throw QuitRequested();
     form.dispatch(event);
+    // A handler may have changed anything on the screen.
+    repaint_all();
     collect_unloaded();
   }
 }
@@ -111,9 +118,27 @@ void App::message_box(std::string_view text, int, std::string_view title) {
 
 Screen App::draw() const {
   Screen screen(rows_, columns_);
-  screen.clear({' ', kLightGrey, kBlack});
-  for (const Form* form : shown_) form->paint_all(screen);
+  paint_region(screen, {0, 0, rows_, columns_});
   return screen;
+}
+
+// The region is painted as a whole drawing would paint it, clipped to the region: the
+// background, then every shown form bottom first, each control before the ones above it.
+void App::paint_region(Screen& screen, const Rect& region) const {
+  Painter background(screen, region);
+  background.fill({0, 0, rows_, columns_}, ' ', kLightGrey, kBlack);
+  for (const Form* form : shown_) paint_tree(screen, *form, *form, region);
+}
+
+void App::paint_tree(Screen& screen, const Form& form, const Control& control, const Rect& region) const {
+  const Rect area = form.screen_area(control).intersect(region);
+  if (area.empty()) return;
+  const Rect origin = form.unclipped_area(control);
+  Painter painter(screen, area, origin.top, origin.left);
+  control.paint(painter);
+  for (const Control* child : form.controls()) {
+    if (child != &form && child->container() == &control && child->visible()) paint_tree(screen, form, *child, region);
+  }
 }
 
 std::optional<Cursor> App::cursor() const {
@@ -121,10 +146,30 @@ std::optional<Cursor> App::cursor() const {
   return shown_.back()->focused_cursor();
 }
 
-void App::present() { backend_.present(draw(), cursor()); }
+void App::mark_dirty(const Control& control) {
+  marked_ = true;
+  if (repaint_all_ || std::find(dirty_.begin(), dirty_.end(), &control) != dirty_.end()) return;
+  dirty_.push_back(&control);
+}
 
-void App::refresh(const Form& form) {
-  if (std::find(shown_.begin(), shown_.end(), &form) != shown_.end()) present();
+void App::present_marked() {
+  if (marked_ && !shown_.empty()) present();
+}
+
+void App::present() {
+  if (repaint_all_ || screen_.rows() != rows_ || screen_.columns() != columns_) {
+    screen_ = draw();
+  } else {
+    for (const Control* control : dirty_) {
+      const Form* form = control->form();
+      if (form == nullptr || std::find(shown_.begin(), shown_.end(), form) == shown_.end()) continue;
+      paint_region(screen_, form->screen_area(*control));
+    }
+  }
+  repaint_all_ = false;
+  marked_ = false;
+  dirty_.clear();
+  backend_.present(screen_, cursor());
 }
 
 }  // namespace forms

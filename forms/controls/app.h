@@ -12,6 +12,7 @@
 #include "forms/dos/dos_path.h"
 #include "forms/controls/form.h"
 #include "forms/dos/host_fs.h"
+#include "forms/controls/presenting_host_fs.h"
 
 // The run time of one program: its forms (loaded by name from their stored designs), the
 // modal event loop, message boxes, the beep, the screen size, the DOS file system and the
@@ -66,21 +67,34 @@ class App {
 
   // The forms on the screen, bottom first; the last one gets the input.
   const std::vector<Form*>& shown_forms() const { return shown_; }
-  // Shows the screen now, while a handler is still at work, when `form` is on it: a label
-  // such as a status line is seen as soon as it changes, not only when the handler ends.
-  void refresh(const Form& form);
+  // The screen is shown once per event, after its handler. A control whose cells changed
+  // while a handler runs marks itself here; the marked controls are painted and shown before
+  // the next host file call, so that a status such as "PLEASE WAIT" is seen while the
+  // program waits on a slow disk.
+  void mark_dirty(const Control& control);
+  // Paints the marked controls into the kept screen and shows it, when any are marked.
+  void present_marked();
 
-  // The current cells of the screen and the cursor, as the next present() shows them.
+  // The current cells of the screen and the cursor, painted afresh from every shown form.
   Screen draw() const;
   std::optional<Cursor> cursor() const;
 
  private:
   void run_until_closed(Form& form);
+  // Shows the kept screen, repainting all of it after an event or a change of the forms on
+  // it, otherwise only the cells of the marked controls.
   void present();
+  void repaint_all() {
+    repaint_all_ = true;
+    dirty_.clear();
+  }
+  void paint_region(Screen& screen, const Rect& region) const;
+  void paint_tree(Screen& screen, const Form& form, const Control& control, const Rect& region) const;
   // Destroys the unloaded forms that no event of theirs is being handled in any more.
   void collect_unloaded();
 
   Backend& backend_;
+  PresentingHostFs host_;
   DosFileSystem dos_;
   FileChannels files_;
   int rows_ = 25;
@@ -89,6 +103,10 @@ class App {
   std::map<std::string, std::unique_ptr<Form>> loaded_;  // by upper-case name
   std::vector<std::unique_ptr<Form>> unloaded_;       // kept while a handler of theirs runs
   std::vector<Form*> shown_;
+  Screen screen_;                       // what was last shown, kept across presents
+  bool repaint_all_ = true;
+  bool marked_ = false;                // a control changed since the last present
+  std::vector<const Control*> dirty_;  // marked since the last present
 };
 
 }  // namespace forms

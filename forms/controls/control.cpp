@@ -3,6 +3,7 @@
 #include <new>
 
 #include "forms/core/errors.h"
+#include "forms/controls/app.h"
 #include "forms/controls/form.h"
 
 namespace forms {
@@ -10,6 +11,10 @@ namespace forms {
 Control::Control(ControlKind kind, std::string name) : kind_(kind), name_(std::move(name)) {}
 
 Control::~Control() = default;
+
+void Control::mark_dirty() const {
+  if (form_ != nullptr) form_->app().mark_dirty(*this);
+}
 
 Rect Control::interior() const {
   const int border = border_style_ == kNoBorder ? 0 : 1;

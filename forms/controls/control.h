@@ -131,6 +131,9 @@ class Control {
   bool has_focus() const;
 
  protected:
+  // Tells the app that this control's cells changed, so that they are painted and shown
+  // before the program next waits on the host's file system.
+  void mark_dirty() const;
   // The colour that marks access keys and focus against a background.
   static std::uint8_t highlight_colour(int back_colour);
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "forms/controls/app.h"
 
 namespace forms {
 
@@ -14,7 +13,7 @@ Label::Label(std::string name) : Control(ControlKind::kLabel, std::move(name)) {
 void Label::set_caption(std::string caption) {
   if (caption == this->caption()) return;
   Control::set_caption(std::move(caption));
-  if (form() != nullptr) form()->app().refresh(*form());
+  mark_dirty();
   raise(on_change);
 }
 

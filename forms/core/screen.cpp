@@ -23,6 +23,15 @@ void Screen::put(int row, int column, Cell cell) {
   cells_[index(row, column)] = cell;
 }
 
+void Screen::fill(const Rect& area, Cell cell) {
+  const Rect on_screen = area.intersect({0, 0, rows_, columns_});
+  if (on_screen.empty()) return;
+  for (int row = on_screen.top; row < on_screen.bottom(); ++row) {
+    auto first = cells_.begin() + static_cast<std::ptrdiff_t>(index(row, on_screen.left));
+    std::fill(first, first + on_screen.width, cell);
+  }
+}
+
 void Screen::clear(Cell cell) { std::fill(cells_.begin(), cells_.end(), cell); }
 
 std::string Screen::row_bytes(int row) const {
@@ -81,16 +90,24 @@ void Painter::put(int row, int column, std::uint8_t byte, std::uint8_t fore, std
   screen_.put(screen_row, screen_column, {byte, static_cast<std::uint8_t>(fore & 15), static_cast<std::uint8_t>(back & 15)});
 }
 
+// Only the bytes that fall inside the clip are visited.
 void Painter::text(int row, int column, std::string_view bytes, std::uint8_t fore, std::uint8_t back) {
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    put(row, column + static_cast<int>(i), static_cast<std::uint8_t>(bytes[i]), fore, back);
+  const int screen_row = origin_row_ + row;
+  if (screen_row < clip_.top || screen_row >= clip_.bottom()) return;
+  const long long start = static_cast<long long>(origin_column_) + column;
+  const long long first = std::max<long long>(0, clip_.left - start);
+  const long long last = std::min<long long>(static_cast<long long>(bytes.size()), clip_.right() - start);
+  const Cell styled{' ', static_cast<std::uint8_t>(fore & 15), static_cast<std::uint8_t>(back & 15)};
+  for (long long i = first; i < last; ++i) {
+    Cell cell = styled;
+    cell.byte = static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]);
+    screen_.put(screen_row, static_cast<int>(start + i), cell);
   }
 }
 
 void Painter::fill(const Rect& local, std::uint8_t byte, std::uint8_t fore, std::uint8_t back) {
-  for (int row = local.top; row < local.bottom(); ++row) {
-    for (int column = local.left; column < local.right(); ++column) put(row, column, byte, fore, back);
-  }
+  const Rect area{origin_row_ + local.top, origin_column_ + local.left, local.height, local.width};
+  screen_.fill(area.intersect(clip_), {byte, static_cast<std::uint8_t>(fore & 15), static_cast<std::uint8_t>(back & 15)});
 }
 
 void Painter::frame(const Rect& local, BorderStyle style, std::uint8_t fore, std::uint8_t back) {

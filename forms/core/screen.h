@@ -48,6 +48,7 @@ class Screen {
   int columns() const { return columns_; }
   const Cell& at(int row, int column) const { return cells_[index(row, column)]; }
   void put(int row, int column, Cell cell);  // ignored outside the screen
+  void fill(const Rect& area, Cell cell);    // the part of `area` on the screen
   void clear(Cell cell = {});
 
   // The bytes of one row, and all rows as glyphs in UTF-8 joined by line feeds, for tests.

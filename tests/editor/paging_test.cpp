@@ -138,6 +138,27 @@ TEST_F(PagingTest, NextAndPrevWalkThroughFilesInBlocksOfAThousand) {
   }
 }
 
+// On a slow disk the user sees "PLEASE WAIT" while the block is read: the status is on the
+// screen whenever a read of the file waits.
+TEST_F(PagingTest, PleaseWaitIsOnTheScreenWhileTheBlockIsRead) {
+  const std::string path = make_file("slow.bin", 3500);
+  load(path);
+  int reads = 0;
+  faults.on_call = [this, &reads](const std::string& kind) {
+    if (kind != "pread") return;
+    ++reads;
+    EXPECT_NE(backend.frame_text().find("PLEASE WAIT"), std::string::npos) << "read " << reads;
+  };
+  for (const char button : {'N', 'N', 'P'}) backend.alt(button);
+  backend.then([this] {
+    faults.on_call = nullptr;
+    EXPECT_NE(backend.frame_text().find("READY"), std::string::npos);
+    EXPECT_EQ(backend.frame_text().find("PLEASE WAIT"), std::string::npos);
+  });
+  run_script();
+  EXPECT_GE(reads, 3);
+}
+
 TEST_F(PagingTest, NextWithNothingLoadedOnlyBeeps) {
   const WindowState before = state();
   backend.alt('N').then([this, before] {

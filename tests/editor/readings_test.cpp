@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "editor/korvex_form.h"
 #include "forms/core/errors.h"
@@ -74,10 +75,15 @@ TEST_F(InspectorTest, ShowsCodeCharacterHexOctalAndTheFourNames) {
       {27, {"ANSI Code = 27", "Key = \x1b", "HEX = 1B", "OCT = 33", " 2"}},
       {255, {"ANSI Code = 255", "Key = \xff", "HEX = FF", "OCT = 377", " 2"}},
   };
+  // The Key reading goes straight to its final text: no raw character before a name.
+  std::vector<std::string> keys_set;
+  window->key_display->on_change = [&] { keys_set.push_back(window->key_display->caption()); };
   for (const Case& c : cases) {
     window->text1->set_text(std::string(1, static_cast<char>(c.byte)) + "z");
+    keys_set.clear();
     inspect(*window, 1);
     EXPECT_EQ(readings(), c.shown) << "byte " << int{c.byte};
+    EXPECT_EQ(keys_set, std::vector<std::string>{c.shown.key}) << "byte " << int{c.byte};
   }
 }
 

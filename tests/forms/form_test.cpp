@@ -243,6 +243,10 @@ TEST_F(FormTest, ALabelChangedInsideAHandlerIsShownBeforeTheHandlerEnds) {
   std::string shown_while_busy;
   form.get<CommandButton>("cmdFirst").on_click = [&] {
     status.set_caption("BUSY");
+    try {
+      app.files().open_binary(1, "C:\\");  // goes to the disk (and refuses a directory)
+    } catch (const RuntimeError&) {
+    }
     shown_while_busy = backend.row(0).substr(0, 4);
     status.set_caption("DONE");
     form.hide();
@@ -250,6 +254,30 @@ TEST_F(FormTest, ALabelChangedInsideAHandlerIsShownBeforeTheHandlerEnds) {
   backend.alt('f');
   form.show();
   EXPECT_EQ(shown_while_busy, "BUSY");
+}
+
+// Without a file call in between, captions set one after the other in a handler are shown
+// once, as they stand when it ends; what is shown equals a drawing made afresh.
+TEST_F(FormTest, AnEventIsShownOnceAfterItsHandler) {
+  Form& form = test_form();
+  Label& status = form.get<Label>("lblName");
+  int presents_in_handler = -1;
+  form.get<CommandButton>("cmdFirst").on_click = [&] {
+    const int before = backend.presents();
+    for (const char* caption : {"ONE", "TWO", "THREE"}) status.set_caption(caption);
+    presents_in_handler = backend.presents() - before;
+  };
+  int presents_at_next_wait = -1;
+  backend.alt('f').then([&] {
+    presents_at_next_wait = backend.presents();
+    EXPECT_EQ(backend.frame(), app.draw());
+    EXPECT_EQ(backend.row(0).substr(0, 5), "THREE");
+    form.hide();
+  });
+  backend.key(Key::kF12);
+  form.show();
+  EXPECT_EQ(presents_in_handler, 0);
+  EXPECT_EQ(presents_at_next_wait, 2);  // the first frame, then the one after the click
 }
 
 TEST_F(FormTest, MessageBoxIsModalAndTheFocusComesBack) {

@@ -31,6 +31,7 @@ void FaultFs::reset() {
 }
 
 FaultFs::Verdict FaultFs::record(const char* kind) {
+  if (on_call) on_call(kind);
   const std::size_t index = calls_.size();
   calls_.emplace_back(kind);
   const std::string& name = calls_.back();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ class FaultFs : public forms::HostFs {
 
   // Every open whose flags hold all bits of `flags` fails with `error` (for O_TMPFILE).
   void refuse_open_flags(int flags, int error);
+
+  // Runs at every call, with its kind, before the call goes on: a test can look at the
+  // program while a call waits on the disk.
+  std::function<void(const std::string& kind)> on_call;
 
   const std::vector<std::string>& calls() const { return calls_; }
   bool fault_hit() const;  // a chosen call has been reached
