@@ -21,6 +21,7 @@
 #include "forms/terminal/terminal_cells.h"
 #include "forms/terminal/terminal_keys.h"
 #include "forms/terminal/terminal_layout.h"
+#include "forms/terminal/terminal_output.h"
 #include "forms/terminal/terminal_signals.h"
 
 namespace forms {
@@ -104,12 +105,59 @@ SCREEN* start_curses() {
   return screen;
 }
 
-ColourMode start_colours() {
-  if (!has_colors()) return ColourMode::kNone;
-  start_color();
-  const ColourMode mode = colour_mode_for(true, COLORS, COLOR_PAIRS);
-  for (const ColourPair& pair : colour_pairs(mode)) init_pair(pair.pair, pair.fore, pair.back);
-  return mode;
+// Colours come straight from the terminal's entry: the output sets them itself, so the
+// library's colour pairs are never set up.
+ColourMode colour_mode() {
+  if (!has_colors() || !have_string("setaf") || !have_string("setab")) return ColourMode::kNone;
+  return colour_mode_for(true, tigetnum("colors"), tigetnum("pairs"));
+}
+
+// A filled-in control string without its padding marks ("$<5>"): the terminals this runs
+// on need no delays.
+std::string instance(const char* filled) {
+  std::string out;
+  if (filled == nullptr) return out;
+  for (const char* c = filled; *c != '\0'; ++c) {
+    if (c[0] == '$' && c[1] == '<') {
+      const char* end = std::strchr(c, '>');
+      if (end != nullptr) {
+        c = end;
+        continue;
+      }
+    }
+    out.push_back(*c);
+  }
+  return out;
+}
+
+TerminalCodes terminal_codes() {
+  TerminalCodes codes;
+  codes.reset = instance(string_of("sgr0").c_str());
+  codes.bold = instance(string_of("bold").c_str());
+  codes.reverse = instance(string_of("rev").c_str());
+  const std::string setaf = string_of("setaf");
+  const std::string setab = string_of("setab");
+  for (int colour = 0; colour < 16; ++colour) {
+    const auto index = static_cast<std::size_t>(colour);
+    if (!setaf.empty()) codes.fore[index] = instance(tiparm(setaf.c_str(), colour));
+    if (!setab.empty()) codes.back[index] = instance(tiparm(setab.c_str(), colour));
+  }
+  const std::string cup = string_of("cup");
+  codes.move = [cup](int row, int column) { return instance(tiparm(cup.c_str(), row, column)); };
+  const std::string hpa = string_of("hpa");
+  if (!hpa.empty()) codes.move_in_row = [hpa](int column) { return instance(tiparm(hpa.c_str(), column)); };
+  return codes;
+}
+
+// Writes all of it, going on after interruptions; a terminal that fails is left alone (its
+// end shows as end of input).
+void write_all(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
 }
 
 bool start_mouse() {
@@ -139,6 +187,7 @@ struct TerminalBackend::State {
   bool mouse_on;
   std::vector<ExtendedKey> extended_keys;
   TerminalSignals signals;
+  TerminalOutput output;
 
   std::optional<Screen> front;  // what the terminal shows of the virtual screen
   TerminalLayout layout;
@@ -154,14 +203,16 @@ struct TerminalBackend::State {
   State(const termios& mode, SCREEN* curses)
       : screen(curses),
         utf8(locale_is_utf8()),
-        colours(start_colours()),
+        colours(colour_mode()),
         mouse_on(start_mouse()),
         extended_keys(look_up_extended_keys()),
-        signals(STDOUT_FILENO, mode, restore_sequence(mouse_on)) {
+        signals(STDOUT_FILENO, mode, restore_sequence(mouse_on)),
+        output(terminal_codes(), colours, utf8) {
     start_paste();
   }
 
   ~State() {
+    reset_attributes();
     set_bracketed_paste(false);
     curs_set(1);
     if (mouse_on) mousemask(0, nullptr);
@@ -172,8 +223,8 @@ struct TerminalBackend::State {
   void present(const Screen& virtual_screen, const std::optional<Cursor>& cursor);
   void start_over(const TerminalLayout& new_layout);
   void draw_notice();
-  void draw_cell(int row, int column, const Cell& cell);
-  void place_cursor(const std::optional<Cursor>& cursor);
+  std::optional<Cursor> shown_cursor(const std::optional<Cursor>& cursor) const;
+  void reset_attributes();
   void set_cursor_shape(int shape);
 
   Event next_event();
@@ -190,34 +241,38 @@ struct TerminalBackend::State {
   void ring();
 };
 
+// The library reads the keys and keeps the terminal's modes; the cells are sent by our own
+// output, which knows what the terminal shows and sends only what changed, in one write.
 void TerminalBackend::State::present(const Screen& virtual_screen, const std::optional<Cursor>& cursor) {
   const TerminalLayout new_layout = layout_for(LINES, COLS, virtual_screen.rows(), virtual_screen.columns());
   const bool same_shape = front && front->rows() == virtual_screen.rows() && front->columns() == virtual_screen.columns();
   if (full_redraw || new_layout != layout || !same_shape) start_over(new_layout);
   if (!layout.fits) {
     draw_notice();
-  } else {
-    for (int row = 0; row < layout.rows; ++row) {
-      for (int column = 0; column < layout.columns; ++column) {
-        const Cell& cell = virtual_screen.at(row, column);
-        if (!front || front->at(row, column) != cell) draw_cell(row, column, cell);
-      }
-    }
-    front = virtual_screen;
-    place_cursor(cursor);
+    wnoutrefresh(stdscr);
+    doupdate();
+    output.forget();
+    return;
   }
-  wnoutrefresh(stdscr);
-  doupdate();
+  const std::optional<Cursor> caret = shown_cursor(cursor);
+  write_all(output.update(front ? &*front : nullptr, virtual_screen, layout.top, layout.left, layout.rows,
+                          layout.columns, caret));
+  front = virtual_screen;
+  set_cursor_shape(!caret ? 0 : caret->overwrite ? 2 : 1);
 }
 
-// After a resize or a return from suspension the terminal's contents are unknown: blank
-// everything outside the virtual screen and send every cell again.
+// After a resize or a return from suspension the terminal's contents are unknown: the
+// library clears the whole terminal, and every cell is sent again.
 void TerminalBackend::State::start_over(const TerminalLayout& new_layout) {
   layout = new_layout;
   front.reset();
   werase(stdscr);
-  if (full_redraw) clearok(curscr, TRUE);
+  clearok(curscr, TRUE);
   full_redraw = false;
+  reset_attributes();
+  wnoutrefresh(stdscr);
+  doupdate();
+  output.forget();
 }
 
 void TerminalBackend::State::draw_notice() {
@@ -228,24 +283,16 @@ void TerminalBackend::State::draw_notice() {
   set_cursor_shape(0);
 }
 
-void TerminalBackend::State::draw_cell(int row, int column, const Cell& cell) {
-  const CellStyle style = style_of(cell.fore, cell.back, colours);
-  const attr_t attributes = (style.bold ? A_BOLD : A_NORMAL) | (style.reverse ? A_REVERSE : A_NORMAL);
-  const wchar_t text[2] = {static_cast<wchar_t>(shown_glyph(cell.byte, utf8)), L'\0'};
-  cchar_t drawn;
-  setcchar(&drawn, text, attributes, style.pair, nullptr);
-  mvwadd_wch(stdscr, layout.top + row, layout.left + column, &drawn);
-}
-
-void TerminalBackend::State::place_cursor(const std::optional<Cursor>& cursor) {
+std::optional<Cursor> TerminalBackend::State::shown_cursor(const std::optional<Cursor>& cursor) const {
   const bool shown = cursor && cursor->row >= 0 && cursor->row < layout.rows && cursor->column >= 0 &&
                      cursor->column < layout.columns;
-  if (!shown) {
-    set_cursor_shape(0);
-    return;
-  }
-  wmove(stdscr, layout.top + cursor->row, layout.left + cursor->column);
-  set_cursor_shape(cursor->overwrite ? 2 : 1);
+  return shown ? cursor : std::nullopt;
+}
+
+// The library believes the attributes are off; the output may have left colours on.
+void TerminalBackend::State::reset_attributes() {
+  write_all(instance(string_of("sgr0").c_str()));
+  output.forget();
 }
 
 void TerminalBackend::State::set_cursor_shape(int shape) {
@@ -373,6 +420,7 @@ void TerminalBackend::State::follow_terminal_size() {
 // Ctrl+Z: the terminal goes back to its normal mode while the process is stopped, and is
 // taken over again, at its possibly new size, when the process continues.
 void TerminalBackend::State::suspend() {
+  reset_attributes();
   set_cursor_shape(1);
   set_bracketed_paste(false);
   endwin();

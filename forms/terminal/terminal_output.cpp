@@ -1,0 +1,112 @@
+#include "forms/terminal/terminal_output.h"
+
+#include <vector>
+
+namespace forms {
+
+CellLook look_of(std::uint8_t fore, std::uint8_t back, ColourMode mode) {
+  const CellStyle style = style_of(fore, back, mode);
+  switch (mode) {
+    case ColourMode::kSixteen: return {curses_colour(fore & 15), curses_colour(back & 15), false, false};
+    case ColourMode::kEight:
+      return {curses_colour(fore & 7), curses_colour(back & 7), style.bold, false};
+    case ColourMode::kNone: break;
+  }
+  return {-1, -1, style.bold, style.reverse};
+}
+
+namespace {
+
+struct Place {
+  int row;
+  int column;
+};
+
+void append_utf8(std::string& out, char32_t code) {
+  if (code < 0x80) {
+    out.push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
+}
+
+}  // namespace
+
+std::string TerminalOutput::update(const Screen* front, const Screen& screen, int top, int left, int rows,
+                                   int columns, const std::optional<Cursor>& cursor) {
+  const auto changed = [&](int row, int column) {
+    return front == nullptr || front->at(row, column) != screen.at(row, column);
+  };
+  // A run of changed cells that ends right before the cursor is sent last: the terminal's
+  // cursor then stops where it must stand, as after a typed character.
+  int tail_start = -1;
+  if (cursor && cursor->row >= 0 && cursor->row < rows && cursor->column > 0 && cursor->column <= columns) {
+    for (int column = cursor->column - 1; column >= 0 && changed(cursor->row, column); --column) tail_start = column;
+  }
+  const bool has_tail = tail_start >= 0;
+  std::vector<Place> tail;
+  std::string out;
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      if (!changed(row, column)) continue;
+      if (has_tail && row == cursor->row && column >= tail_start && column < cursor->column) {
+        tail.push_back({row, column});
+        continue;
+      }
+      put(out, top + row, left + column, screen.at(row, column), left + columns);
+    }
+  }
+  for (const Place& place : tail) put(out, top + place.row, left + place.column, screen.at(place.row, place.column), left + columns);
+  if (cursor) move_to(out, top + cursor->row, left + cursor->column);
+  return out;
+}
+
+void TerminalOutput::put(std::string& out, int row, int column, const Cell& cell, int right) {
+  const CellLook look = look_of(cell.fore, cell.back, mode_);
+  move_to(out, row, column);
+  set_look(out, look);
+  glyph(out, cell.byte);
+  column_ = column + 1;
+  // Past the last column the terminal's cursor is in no agreed place.
+  if (column_ >= right) row_ = -1;
+}
+
+void TerminalOutput::move_to(std::string& out, int row, int column) {
+  if (row_ == row && column_ == column) return;
+  if (row_ == row && codes_.move_in_row) {
+    out += codes_.move_in_row(column);
+  } else {
+    out += codes_.move(row, column);
+  }
+  row_ = row;
+  column_ = column;
+}
+
+void TerminalOutput::set_look(std::string& out, const CellLook& look) {
+  if (look_ == look) return;
+  // Attributes are only turned off all together, and that takes the colours with them.
+  const bool reset = !look_ || (look_->bold && !look.bold) || (look_->reverse && !look.reverse);
+  if (reset) out += codes_.reset;
+  const CellLook before = reset ? CellLook{} : *look_;
+  if (look.bold && !before.bold) out += codes_.bold;
+  if (look.reverse && !before.reverse) out += codes_.reverse;
+  if (look.fore >= 0 && look.fore != before.fore) out += codes_.fore[static_cast<std::size_t>(look.fore)];
+  if (look.back >= 0 && look.back != before.back) out += codes_.back[static_cast<std::size_t>(look.back)];
+  look_ = look;
+}
+
+void TerminalOutput::glyph(std::string& out, std::uint8_t byte) const {
+  const char32_t shown = shown_glyph(byte, utf8_);
+  if (utf8_) {
+    append_utf8(out, shown);
+  } else {
+    out.push_back(static_cast<char>(shown));
+  }
+}
+
+}  // namespace forms

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "forms/core/backend.h"
+#include "forms/core/screen.h"
+#include "forms/terminal/terminal_cells.h"
+
+// The bytes that bring a terminal from what it shows to a new virtual screen: only the cells
+// that changed, each attribute and colour sent only when it changes, the cursor moved only
+// when it is not already where the next cell goes. One present is one string, written at once.
+namespace forms {
+
+// The terminal's control strings the output uses (from its terminfo entry).
+struct TerminalCodes {
+  std::string reset;                     // all attributes off (sgr0)
+  std::string bold;
+  std::string reverse;
+  std::array<std::string, 16> fore;      // set the foreground to a terminal colour number
+  std::array<std::string, 16> back;      // set the background
+  std::function<std::string(int row, int column)> move;      // cursor to a terminal cell
+  std::function<std::string(int column)> move_in_row;        // empty when the terminal has none
+};
+
+// How a cell looks on the terminal: colour numbers (-1: the mode shows none) and attributes.
+struct CellLook {
+  short fore = -1;
+  short back = -1;
+  bool bold = false;
+  bool reverse = false;
+  bool operator==(const CellLook&) const = default;
+};
+CellLook look_of(std::uint8_t fore, std::uint8_t back, ColourMode mode);
+
+class TerminalOutput {
+ public:
+  TerminalOutput(TerminalCodes codes, ColourMode mode, bool utf8)
+      : codes_(std::move(codes)), mode_(mode), utf8_(utf8) {}
+
+  // The bytes that show `screen` (placed at `top`, `left` on the terminal, its first `rows`
+  // x `columns` cells) where the terminal shows `front` (nothing known: every cell is sent),
+  // and then put the cursor at `cursor` (screen coordinates) when one is given.
+  std::string update(const Screen* front, const Screen& screen, int top, int left, int rows, int columns,
+                     const std::optional<Cursor>& cursor);
+
+  // After anything else wrote to the terminal: the cursor and the attributes are unknown.
+  void forget() {
+    row_ = -1;
+    look_.reset();
+  }
+
+ private:
+  void put(std::string& out, int row, int column, const Cell& cell, int terminal_columns);
+  void move_to(std::string& out, int row, int column);
+  void set_look(std::string& out, const CellLook& look);
+  void glyph(std::string& out, std::uint8_t byte) const;
+
+  TerminalCodes codes_;
+  ColourMode mode_;
+  bool utf8_;
+  int row_ = -1;  // the terminal's cursor (terminal cells); -1 when not known
+  int column_ = 0;
+  std::optional<CellLook> look_;  // the attributes in force; none when not known
+};
+
+}  // namespace forms
