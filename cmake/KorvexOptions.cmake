@@ -1,6 +1,8 @@
 # One place for the compiler settings every target of the project shares.
 function(korvex_set_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow)
+  # Each function and datum in a section of its own, so that the linker can drop the unused.
+  target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections)
   if(KORVEX_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -12,7 +12,9 @@ add_custom_target(korvex_man_page ALL DEPENDS ${KORVEX_MAN_PAGE})
 install(FILES ${KORVEX_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 if(NOT KORVEX_SANITIZE)
-  target_link_options(korvex PRIVATE -static-libstdc++ -static-libgcc)
+  # The C++ run time linked in costs less processor time and memory than the shared one; the
+  # functions and data nothing calls are dropped, and libraries nothing needs are not loaded.
+  target_link_options(korvex PRIVATE -static-libstdc++ -static-libgcc -Wl,--gc-sections -Wl,--as-needed)
 endif()
 
 set(CPACK_PACKAGE_NAME korvex)

@@ -235,7 +235,10 @@ std::int64_t round_to_whole(double value) {
   require(std::isfinite(value));
   double whole = std::floor(value);
   const double fraction = value - whole;  // exact for every finite double
-  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0)) whole += 1;
+  // Halves go to the even neighbour; halving a whole number is exact, so it is odd exactly
+  // when its half is not whole (and this needs no maths library).
+  const bool odd = whole / 2 != std::floor(whole / 2);
+  if (fraction > 0.5 || (fraction == 0.5 && odd)) whole += 1;
   // 2^63 is exactly representable; every double below it converts without overflow.
   require(whole >= -0x1p63 && whole < 0x1p63);
   return static_cast<std::int64_t>(whole);
