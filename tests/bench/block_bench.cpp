@@ -15,47 +15,14 @@
 #include "forms/terminal/headless_backend.h"
 #include "startup/command_line_load.h"
 #include "startup/mainline.h"
+#include "tests/bench/scratch_file.h"
 
 namespace {
 
-// A scratch directory with one file of `size` bytes whose last `tail` bytes are written and
-// the rest left as a hole; removed with the directory at the end.
-class ScratchFile {
- public:
-  ScratchFile(std::int64_t size, std::int64_t tail) {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/korvex-bench-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    directory_ = pattern;
-    host_path_ = directory_ + "/BLOCK.BIN";
-    const int fd = ::open(host_path_.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
-    const std::string bytes(static_cast<std::size_t>(tail), 'k');
-    const bool made = fd >= 0 && ::ftruncate(fd, size) == 0 &&
-                      ::pwrite(fd, bytes.data(), bytes.size(), size - tail) == static_cast<ssize_t>(bytes.size());
-    if (fd >= 0) ::close(fd);
-    if (!made) throw std::runtime_error("cannot make " + host_path_);
-  }
-  ~ScratchFile() {
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
-  }
-  ScratchFile(const ScratchFile&) = delete;
-  ScratchFile& operator=(const ScratchFile&) = delete;
+using korvex_bench::ScratchFile;
 
-  // The DOS name: drive C: is the host root, and host names match without regard to case.
-  std::string dos_name() const {
-    std::string dos = "C:" + host_path_;
-    for (char& c : dos) c = c == '/' ? '\\' : c;
-    return dos;
-  }
-
- private:
-  std::string directory_;
-  std::string host_path_;
-};
-
-// Open File's part after the dialog: open on channel 1, 1000 bytes from position 1 into
-// text1 one byte at a time, close.
+// Open File's part after the dialog: open on channel 1, the 1000 bytes from position 1 into
+// text1, close.
 void BM_OpenFileBlockRead(benchmark::State& state) {
   const ScratchFile file(2500, 2500);
   forms::HeadlessBackend backend;

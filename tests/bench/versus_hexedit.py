@@ -241,7 +241,11 @@ def main():
         with open(file_path, "wb") as f:
             f.write(random.Random(14).randbytes(FILE_SIZE))
         mine = figures(Korvex(os.path.abspath(args.korvex)), file_path, args.pages, args.keys)
-        theirs = figures(Hexedit(hexedit), file_path, args.pages, args.keys)
+        try:
+            theirs = figures(Hexedit(hexedit), file_path, args.pages, args.keys)
+        except RuntimeError as error:
+            print(f"SKIPPED: hexedit at {hexedit} could not be driven: {error}")
+            return args.skip_status
     print(f"{'figure':<12}{'korvex':>12}{'hexedit':>12}{'ratio':>9}{'goal':>8}")
     for name, unit in UNITS.items():
         ratio = mine[name] / theirs[name] if theirs[name] else float("inf")

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace korvex_bench {
+
+// A scratch directory with one file of `size` bytes whose last `tail` bytes are written (the
+// pattern `tail_bytes` over and over) and the rest left as a hole; removed with the directory
+// at the end.
+class ScratchFile {
+ public:
+  ScratchFile(std::int64_t size, std::int64_t tail, std::string_view tail_bytes = "k") {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/korvex-bench-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    directory_ = pattern;
+    host_path_ = directory_ + "/BLOCK.BIN";
+    const int fd = ::open(host_path_.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+    std::string bytes;
+    while (bytes.size() < static_cast<std::size_t>(tail)) bytes += tail_bytes;
+    bytes.resize(static_cast<std::size_t>(tail));
+    const bool made = fd >= 0 && ::ftruncate(fd, size) == 0 &&
+                      ::pwrite(fd, bytes.data(), bytes.size(), size - tail) == static_cast<ssize_t>(bytes.size());
+    if (fd >= 0) ::close(fd);
+    if (!made) throw std::runtime_error("cannot make " + host_path_);
+  }
+  ~ScratchFile() {
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
+  }
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+
+  // The DOS name: drive C: is the host root, and host names match without regard to case.
+  std::string dos_name() const {
+    std::string dos = "C:" + host_path_;
+    for (char& c : dos) c = c == '/' ? '\\' : c;
+    return dos;
+  }
+
+ private:
+  std::string directory_;
+  std::string host_path_;
+};
+
+}  // namespace korvex_bench
