@@ -17,6 +17,8 @@ CellLook look_of(std::uint8_t fore, std::uint8_t back, ColourMode mode) {
 
 namespace {
 
+constexpr int kLongestFilledGap = 4;
+
 struct Place {
   int row;
   int column;
@@ -45,7 +47,7 @@ std::string TerminalOutput::update(const Screen* front, const Screen& screen, in
   // A run of changed cells that ends right before the cursor is sent last: the terminal's
   // cursor then stops where it must stand, as after a typed character.
   int tail_start = -1;
-  if (cursor && cursor->row >= 0 && cursor->row < rows && cursor->column > 0 && cursor->column <= columns) {
+  if (front != nullptr && cursor && cursor->row >= 0 && cursor->row < rows && cursor->column > 0 && cursor->column <= columns) {
     for (int column = cursor->column - 1; column >= 0 && changed(cursor->row, column); --column) tail_start = column;
   }
   const bool has_tail = tail_start >= 0;
@@ -58,12 +60,30 @@ std::string TerminalOutput::update(const Screen* front, const Screen& screen, in
         tail.push_back({row, column});
         continue;
       }
+      fill_gap(out, screen, top, left, row, column);
       put(out, top + row, left + column, screen.at(row, column), left + columns);
     }
   }
   for (const Place& place : tail) put(out, top + place.row, left + place.column, screen.at(place.row, place.column), left + columns);
   if (cursor) move_to(out, top + cursor->row, left + cursor->column);
   return out;
+}
+
+// A few unchanged cells between the cursor and the next changed cell of its row are sent
+// again when that takes fewer bytes than moving over them.
+void TerminalOutput::fill_gap(std::string& out, const Screen& screen, int top, int left, int row, int column) {
+  const int gap = left + column - column_;
+  if (row_ != top + row || gap <= 0 || gap > kLongestFilledGap || !look_) return;
+  std::string cells;
+  for (int c = column_ - left; c < column; ++c) {
+    const Cell& cell = screen.at(row, c);
+    if (look_of(cell.fore, cell.back, mode_) != *look_) return;
+    glyph(cells, cell.byte);
+  }
+  const std::string move = codes_.move_in_row ? codes_.move_in_row(left + column) : codes_.move(top + row, left + column);
+  if (cells.size() >= move.size()) return;
+  out += cells;
+  column_ = left + column;
 }
 
 void TerminalOutput::put(std::string& out, int row, int column, const Cell& cell, int right) {

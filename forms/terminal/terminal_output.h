@@ -54,7 +54,8 @@ class TerminalOutput {
   }
 
  private:
-  void put(std::string& out, int row, int column, const Cell& cell, int terminal_columns);
+  void fill_gap(std::string& out, const Screen& screen, int top, int left, int row, int column);
+  void put(std::string& out, int row, int column, const Cell& cell, int right);
   void move_to(std::string& out, int row, int column);
   void set_look(std::string& out, const CellLook& look);
   void glyph(std::string& out, std::uint8_t byte) const;
