@@ -1,9 +1,20 @@
 #include "forms/controls/command_button.h"
 
+#include <algorithm>
+
 #include "forms/controls/form.h"
 #include "forms/controls/label.h"
 
 namespace forms {
+
+namespace {
+
+// The column of a caption's first cell: centred; where it cannot stand exactly in the middle,
+// half a cell right on a button of odd width and half a cell left for a caption of odd
+// length, which gives "[ Open File  ]" in 14 cells and "[    Save   ]" in 13.
+int caption_column(int width, int length) { return (width + 1) / 2 - (length + 1) / 2; }
+
+}  // namespace
 
 CommandButton::CommandButton(std::string name) : Control(ControlKind::kCommandButton, std::move(name)) {}
 
@@ -46,8 +57,7 @@ void CommandButton::paint(Painter& painter) const {
     painter.put(0, width() - 1, has_focus() ? 0x11 : ']', has_focus() ? mark : fore, back);
   }
   const AccessCaption parsed = parse_access_caption(caption());
-  const int length = static_cast<int>(parsed.shown.size());
-  const int column = inner_left + aligned_column(Alignment::kCentre, length, inner_width);
+  const int column = std::max(inner_left, caption_column(width(), static_cast<int>(parsed.shown.size())));
   Painter face = painter.child({caption_row, inner_left, 1, inner_width});
   face.caption(0, column - inner_left, caption(), has_focus() ? mark : fore, back, mark);
 }
