@@ -21,6 +21,9 @@ enum class ControlKind { kForm, kLabel, kCommandButton, kTextBox, kPictureBox, k
 using Handler = std::function<void()>;
 using KeyHandler = std::function<void(int key_code, int shift)>;
 
+// The shift state handed to Key Press and Key Release handlers: Shift, Ctrl and Alt bits.
+inline int shift_state(const Event& event) { return event.modifiers & (kShift | kCtrl | kAlt); }
+
 // True is -1 and false 0 when a property is read as a number.
 constexpr int kTrue = -1;
 constexpr int kFalse = 0;
@@ -121,6 +124,9 @@ class Control {
   virtual bool handle_mouse(const Event& event, int row, int column);
   // Whether Enter is this control's own key rather than the default button's.
   virtual bool wants_enter() const { return false; }
+  // Whether the click that has just given this control the focus does nothing more, so as
+  // to keep what its Focus Gained handler set up.
+  virtual bool keeps_focus_gained_selection() const { return false; }
   // Called when the control gains or loses the focus.
   virtual void focus_changed(bool /*has_focus*/) {}
   // Called once the form has taken the control in: form() and container() are set.

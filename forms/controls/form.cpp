@@ -216,18 +216,7 @@ void Form::dispatch(const Event& event) {
 void Form::dispatch_event(const Event& event) {
   switch (event.type) {
     case Event::Type::kKey:
-      if (escape_prefix_) {
-        escape_prefix_ = false;
-        if (event.key == Key::kCharacter && event.modifiers == 0) {
-          Event alt = event;
-          alt.modifiers = kAlt;
-          dispatch_access_key(alt);
-          return;
-        }
-      }
-      if (dispatch_form_key(event)) return;
-      if (focused_ != nullptr && focused_->focusable() && focused_->handle_key(event)) return;
-      dispatch_access_key(event);
+      dispatch_key(event);
       return;
     case Event::Type::kMouse:
       dispatch_mouse(event);
@@ -236,6 +225,32 @@ void Form::dispatch_event(const Event& event) {
     case Event::Type::kQuit:
       return;
   }
+}
+
+void Form::dispatch_key(const Event& event) {
+  Control* const receiver = focused_;
+  if (route_key(event)) return;
+  // Every key released while a control has the focus raises its Key Release, also when
+  // neither the control nor the form used the key; a control that used it raised it already.
+  if (receiver != nullptr && receiver == focused_ && loaded_ && visible() && receiver->focusable()) {
+    raise(receiver->on_key_release, event.key_code(), shift_state(event));
+  }
+}
+
+bool Form::route_key(const Event& event) {
+  if (escape_prefix_) {
+    escape_prefix_ = false;
+    if (event.key == Key::kCharacter && event.modifiers == 0) {
+      Event alt = event;
+      alt.modifiers = kAlt;
+      dispatch_access_key(alt);
+      return false;
+    }
+  }
+  if (dispatch_form_key(event)) return false;
+  if (focused_ != nullptr && focused_->focusable() && focused_->handle_key(event)) return true;
+  dispatch_access_key(event);
+  return false;
 }
 
 bool Form::dispatch_form_key(const Event& event) {
@@ -304,9 +319,7 @@ void Form::dispatch_mouse(const Event& event) {
   const bool pressing = event.mouse == MouseAction::kClick || event.mouse == MouseAction::kDoubleClick;
   if (pressing && target->focusable() && focused_ != target) {
     set_focus(*target);
-    // A text box that the click brings the focus to keeps what its Focus Gained handler
-    // selected instead of placing the caret at the click.
-    if (target->kind() == ControlKind::kTextBox) return;
+    if (target->keeps_focus_gained_selection()) return;
   }
   const Rect origin = unclipped_area(*target);
   target->handle_mouse(event, event.row - origin.top, event.column - origin.left);

@@ -91,6 +91,8 @@ class Form : public Control {
   Rect screen_area(const Control& control) const;     // the same, clipped by its containers
   Control* control_at(int row, int column) const;  // the topmost shown control there
   void dispatch_event(const Event& event);
+  void dispatch_key(const Event& event);
+  bool route_key(const Event& event);  // true when the focused control used the key
   bool dispatch_form_key(const Event& event);
   bool dispatch_access_key(const Event& event);
   void dispatch_mouse(const Event& event);

@@ -30,6 +30,8 @@ int aligned_column(Alignment alignment, int length, int width) {
 
 namespace {
 
+const std::string kCutStartMark = "\xAE";  // "«": the caption begins further left
+
 // Breaks a caption into rows of at most `width` cells, at blanks where it can.
 std::vector<std::string> wrap(const std::string& text, int width) {
   std::vector<std::string> rows;
@@ -74,7 +76,16 @@ void Label::paint(Painter& painter) const {
     // one or two cells wider than the interior ("ANSI Code = 255") takes the border's cells
     // rather than losing its last digits.
     const Rect area = length > inside.width && length <= width() ? Rect{0, 0, height(), width()} : inside;
-    paint_line(painter, area, inside.top + (inside.height - 1) / 2, parsed.shown, parsed.key_index);
+    const int row = inside.top + (inside.height - 1) / 2;
+    if (cut_at_start_ && length > area.width && area.width > 0) {
+      // The end matters more than the start (the current directory of a path): the start
+      // goes behind a mark.
+      const auto cut = static_cast<std::size_t>(length - area.width + 1);
+      paint_line(painter, area, row, kCutStartMark + parsed.shown.substr(cut),
+                 parsed.key_index < 0 ? -1 : parsed.key_index - static_cast<int>(cut) + 1);
+      return;
+    }
+    paint_line(painter, area, row, parsed.shown, parsed.key_index);
     return;
   }
   const std::vector<std::string> rows = wrap(parsed.shown, inside.width);

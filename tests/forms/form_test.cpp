@@ -288,6 +288,41 @@ TEST_F(FormTest, AClickThatFocusesATextBoxKeepsWhatFocusGainedSelected) {
   form.show();
 }
 
+// The first click on a text box while a button had the focus only moved the focus: the
+// caret stayed where it was until a second click.
+TEST_F(FormTest, TheClickThatFocusesATextBoxAlsoPlacesItsCaret) {
+  Form& form = test_form();
+  TextBox& box = form.get<TextBox>("txtName");
+  box.set_text("abcdef");
+  backend.key(Key::kTab).click(0, 12).then([&] {
+    EXPECT_EQ(form.focused(), &box);
+    EXPECT_EQ(box.selection_start(), 4);
+    EXPECT_EQ(log, (Log{"focus txtName", "focus cmdFirst", "focus txtName"}));
+    form.hide();
+  }).key(Key::kF12);
+  form.show();
+}
+
+// The file-name box's selection stayed drawn after the focus had gone to a list, so two
+// controls seemed to have the focus.
+TEST_F(FormTest, ATextBoxDrawsItsSelectionOnlyWhileItHasTheFocus) {
+  Form& form = test_form();
+  form.set_visible(true);
+  TextBox& box = form.get<TextBox>("txtName");
+  box.set_text("*.*");
+  box.set_focus();
+  box.set_selection_length(3);
+  auto back_at_box = [&form] {
+    Screen screen(25, 80);
+    form.paint_all(screen);
+    return screen.at(0, 8).back;
+  };
+  EXPECT_EQ(back_at_box(), kBlack) << "selected while focused";
+  form.get<CommandButton>("cmdFirst").set_focus();
+  EXPECT_EQ(back_at_box(), kLightGrey) << "not drawn without the focus";
+  EXPECT_EQ(box.selection_length(), 3) << "the selection itself stays";
+}
+
 TEST_F(FormTest, PanelControlsAreDrawnInsideItsBorder) {
   Form& form = test_form();
   Screen screen(25, 80);
