@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "forms/controls/form.h"
-#include "forms/controls/label.h"
+#include "forms/core/errors.h"
 
 namespace forms {
 
@@ -18,22 +18,32 @@ int caption_column(int width, int length) { return (width + 1) / 2 - (length + 1
 
 CommandButton::CommandButton(std::string name) : Control(ControlKind::kCommandButton, std::move(name)) {}
 
+bool CommandButton::is_default() const { return form() != nullptr && form()->is_default_button(*this); }
+
 void CommandButton::set_default(bool on) {
-  if (on && form() != nullptr) {
-    for (Control* control : form()->controls()) {
-      if (auto* button = dynamic_cast<CommandButton*>(control)) button->default_ = false;
-    }
+  if (form() == nullptr) raise_error(kIllegalFunctionCall);
+  if (on) {
+    form()->set_default_button(this);
+  } else if (is_default()) {
+    form()->set_default_button(nullptr);
   }
-  default_ = on;
 }
 
+bool CommandButton::is_cancel() const { return form() != nullptr && form()->is_cancel_button(*this); }
+
 void CommandButton::set_cancel(bool on) {
-  if (on && form() != nullptr) {
-    for (Control* control : form()->controls()) {
-      if (auto* button = dynamic_cast<CommandButton*>(control)) button->cancel_ = false;
-    }
+  if (form() == nullptr) raise_error(kIllegalFunctionCall);
+  if (on) {
+    form()->set_cancel_button(this);
+  } else if (is_cancel()) {
+    form()->set_cancel_button(nullptr);
   }
-  cancel_ = on;
+}
+
+bool CommandButton::press_access_key() {
+  set_focus();
+  raise(on_click);
+  return true;
 }
 
 void CommandButton::paint(Painter& painter) const {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "forms/controls/app.h"
+#include "forms/controls/form.h"
 
 namespace forms {
 
@@ -16,16 +17,6 @@ void Label::set_caption(std::string caption) {
   Control::set_caption(std::move(caption));
   if (form() != nullptr) form()->app().refresh(*form());
   raise(on_change);
-}
-
-int aligned_column(Alignment alignment, int length, int width) {
-  if (length >= width) return 0;
-  switch (alignment) {
-    case Alignment::kLeft: return 0;
-    case Alignment::kRight: return width - length;
-    case Alignment::kCentre: return (width - length) / 2;
-  }
-  return 0;
 }
 
 namespace {
@@ -60,12 +51,15 @@ void Label::paint_line(Painter& painter, const Rect& area, int row, std::string_
   }
 }
 
+bool Label::press_access_key() {
+  if (!access_marks_) return false;
+  if (form() == nullptr) return true;
+  if (Control* next = form()->next_in_tab_order(this, true)) next->set_focus();
+  return true;
+}
+
 void Label::paint(Painter& painter) const {
-  const auto fore = static_cast<std::uint8_t>(fore_colour());
-  const auto back = static_cast<std::uint8_t>(back_colour());
-  const Rect whole{0, 0, height(), width()};
-  painter.fill(whole, ' ', fore, back);
-  painter.frame(whole, static_cast<BorderStyle>(border_style()), fore, back);
+  paint_face(painter);
   const Rect inside = interior();
   if (inside.empty()) return;  // a one-row bordered label is a rule
 

@@ -8,8 +8,6 @@
 // high is drawn as a horizontal rule across its width.
 namespace forms {
 
-enum class Alignment { kLeft, kRight, kCentre };
-
 class Label : public Control {
  public:
   explicit Label(std::string name);
@@ -30,6 +28,8 @@ class Label : public Control {
   bool cut_at_start() const { return cut_at_start_; }
   void set_cut_at_start(bool on) { cut_at_start_ = on; }
 
+  // An access key focuses the next control in tab order (unless "&" is shown as it is).
+  bool press_access_key() override;
   void paint(Painter& painter) const override;
 
  private:
@@ -40,8 +40,5 @@ class Label : public Control {
   bool access_marks_ = true;
   bool cut_at_start_ = false;
 };
-
-// The column at which a text of `length` cells starts in `width` cells.
-int aligned_column(Alignment alignment, int length, int width);
 
 }  // namespace forms

@@ -69,10 +69,7 @@ void ListBox::scroll_to(int top_row) {
 }
 
 void ListBox::paint(Painter& painter) const {
-  const auto fore = static_cast<std::uint8_t>(fore_colour());
-  const auto back = static_cast<std::uint8_t>(back_colour());
-  painter.fill({0, 0, height(), width()}, ' ', fore, back);
-  painter.frame({0, 0, height(), width()}, static_cast<BorderStyle>(border_style()), fore, back);
+  paint_face(painter);
   Painter inside = painter.child(interior());
   const int last = std::min(row_count(), top_row_ + visible_rows());
   for (int row = top_row_; row < last; ++row) {

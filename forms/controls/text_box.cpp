@@ -183,13 +183,10 @@ void TextBox::scroll_to_caret() {
 }
 
 void TextBox::paint(Painter& painter) const {
+  paint_face(painter);
   const Rect area = interior();
   const auto fore = static_cast<std::uint8_t>(fore_colour());
   const auto back = static_cast<std::uint8_t>(back_colour());
-  painter.fill(area, ' ', fore, back);
-  if (border_style() == kSingleBorder || border_style() == kDoubleBorder) {
-    painter.frame({0, 0, height(), width()}, static_cast<BorderStyle>(border_style()), fore, back);
-  }
   const int first = multi_line_ ? first_row_ * grid_width() : first_column_;
   const int columns = multi_line_ ? grid_width() : area.width;
   const int rows = multi_line_ ? area.height : std::min(area.height, 1);

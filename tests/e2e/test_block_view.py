@@ -19,15 +19,21 @@ def invisible(char):
 
 
 class BlockView(KorvexTestCase):
-    def test_one_click_focuses_the_block_and_places_the_caret(self):
-        # The first click used to move only the focus, leaving the caret at the start.
-        session = self.new_session()
-        with open(os.path.join(session.dir, "c.txt"), "wb") as fixture:
-            fixture.write(b"hello world")
-        session.start(["c.txt"])
+    def window_on(self, content, term="xterm-256color"):
+        """Starts korvex under `term` on a file holding `content` and passes the title."""
+        session = self.new_session(term=term)
+        with open(os.path.join(session.dir, "block.bin"), "wb") as fixture:
+            fixture.write(content)
+        session.start(["block.bin"])
         session.wait_until("PRESS THE ENTER KEY TO GO ON", 7, 0)
         session.send("Enter")
-        session.wait_until(lambda rows: "Stat :" in rows[18] and rows[20][1] == "\u25ba")
+        session.wait_until(lambda rows: "Stat :" in rows[18])
+        return session
+
+    def test_one_click_focuses_the_block_and_places_the_caret(self):
+        # The first click used to move only the focus, leaving the caret at the start.
+        session = self.window_on(b"hello world")
+        session.wait_until(lambda rows: rows[20][1] == "\u25ba")  # the focus on Open File
         row, column = BLOCK_TOP, BLOCK_LEFT + 6  # the "w"
         session.type(f"\x1b[<0;{column + 1};{row + 1}M")
         session.type(f"\x1b[<0;{column + 1};{row + 1}m")
@@ -38,12 +44,7 @@ class BlockView(KorvexTestCase):
         # Byte 0xF0 was drawn as the soft hyphen, which many terminals draw with no width.
         for term in ("xterm-256color", "tmux-256color", "linux"):
             with self.subTest(term=term):
-                session = self.new_session(term=term)
-                with open(os.path.join(session.dir, "all.bin"), "wb") as fixture:
-                    fixture.write(bytes(range(256)))
-                session.start(["all.bin"])
-                session.wait_until("PRESS THE ENTER KEY TO GO ON", 7, 0)
-                session.send("Enter")
+                session = self.window_on(bytes(range(256)), term)
                 rows = session.wait_until(lambda rows: rows[18][58:63] == " 256 ")
                 for byte in range(256):
                     cell = rows[BLOCK_TOP + byte // BLOCK_WIDTH][BLOCK_LEFT + byte % BLOCK_WIDTH]
