@@ -79,7 +79,7 @@ void ListBox::paint(Painter& painter) const {
 }
 
 void ListBox::paint_focus_mark(Painter& inside) const {
-  // The row a first move would land on shows in the mark colour, pointed at from the right.
+  // The top row in view shows in the mark colour, pointed at from the right.
   const auto back = static_cast<std::uint8_t>(back_colour());
   const std::uint8_t mark = highlight_colour(back_colour());
   const int width = interior().width;
