@@ -74,9 +74,9 @@ void Label::paint(Painter& painter) const {
     if (cut_at_start_ && length > area.width && area.width > 0) {
       // The end matters more than the start (the current directory of a path): the start
       // goes behind a mark.
-      const auto cut = static_cast<std::size_t>(length - area.width + 1);
-      paint_line(painter, area, row, kCutStartMark + parsed.shown.substr(cut),
-                 parsed.key_index < 0 ? -1 : parsed.key_index - static_cast<int>(cut) + 1);
+      const int cut = length - area.width + 1;
+      paint_line(painter, area, row, kCutStartMark + parsed.shown.substr(static_cast<std::size_t>(cut)),
+                 parsed.key_index >= cut ? parsed.key_index - cut + 1 : -1);
       return;
     }
     paint_line(painter, area, row, parsed.shown, parsed.key_index);
