@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/core/errors.h"
 #include "forms/dos/host_io.h"
+#include "forms/dos/link_target.h"
 
 namespace forms {
 namespace {
@@ -21,6 +25,9 @@ constexpr off_t kMergeGap = 64 * 1024;
 
 constexpr off_t kMaxOffset = std::numeric_limits<off_t>::max();
 
+// How often the open looks at a name that changes between the look and the open.
+constexpr int kLooks = 3;
+
 }  // namespace
 
 // One range of the file that commit() rewrites, with its old bytes for the way back.
@@ -32,33 +39,12 @@ struct BinaryFile::Span {
 };
 
 BinaryFile::BinaryFile(HostFs& host, const std::string& host_path) : host_(host) {
-  constexpr int kCommon = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  struct Attempt {
-    int flags;
-    bool read;
-    bool write;
-  };
-  constexpr Attempt kAttempts[] = {
-      {O_RDWR | O_CREAT, true, true}, {O_WRONLY, false, true}, {O_RDONLY, true, false}};
-  int first_error = 0;
-  for (const Attempt& attempt : kAttempts) {
-    fd_ = host_.open(host_path, attempt.flags | kCommon, 0666);
-    if (fd_ >= 0) {
-      can_read_ = attempt.read;
-      can_write_ = attempt.write;
-      break;
-    }
-    if (first_error == 0) first_error = errno;
-  }
-  if (fd_ < 0) raise_errno(first_error);
-  struct stat info {};
-  if (host_.fstat(fd_, &info) != 0) {
-    const int error = errno;
-    close_quietly();
-    raise_errno(error);
+  for (int look = 1; !open_once(host_path); ++look) {
+    // The name keeps changing under us (a link swapped in, a file made or replaced).
+    if (look == kLooks) raise_error(kPathFileAccessError);
   }
   // Opening with O_NONBLOCK kept a FIFO or a device from blocking; they are refused here.
-  if (!S_ISREG(info.st_mode)) {
+  if (!S_ISREG(opened_.st_mode)) {
     close_quietly();
     raise_error(kPathFileAccessError);
   }
@@ -67,6 +53,45 @@ BinaryFile::BinaryFile(HostFs& host, const std::string& host_path) : host_(host)
     close_quietly();
     raise_errno(error);
   }
+}
+
+// A missing file is created only where the name itself is missing, never through a link;
+// a link that is not trusted is followed for reading only. Every open refuses a link in the
+// last place, so that one swapped in after the look cannot redirect it. False when the name
+// changed between the look and the open.
+bool BinaryFile::open_once(const std::string& host_path) {
+  constexpr int kCommon = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  struct Attempt {
+    int flags;
+    bool read;
+    bool write;
+  };
+  constexpr Attempt kCreate[] = {{O_RDWR | O_CREAT | O_EXCL, true, true}, {O_WRONLY, false, true}, {O_RDONLY, true, false}};
+  constexpr Attempt kExisting[] = {{O_RDWR, true, true}, {O_WRONLY, false, true}, {O_RDONLY, true, false}};
+  const LinkTarget target = follow_links(host_, host_path);
+  if (!target.info && target.through_link) raise_error(kPathFileAccessError);
+  std::span<const Attempt> attempts = target.info ? std::span<const Attempt>(kExisting) : std::span<const Attempt>(kCreate);
+  if (!target.trusted) attempts = attempts.last(1);
+  int first_error = 0;
+  for (const Attempt& attempt : attempts) {
+    fd_ = host_.open(target.path, attempt.flags | kCommon, 0666);
+    if (fd_ >= 0) {
+      can_read_ = attempt.read;
+      can_write_ = attempt.write;
+      break;
+    }
+    if (errno == ELOOP || errno == EEXIST || (target.info && errno == ENOENT)) return false;
+    if (first_error == 0) first_error = errno;
+  }
+  if (fd_ < 0) raise_errno(first_error);
+  if (host_.fstat(fd_, &opened_) != 0) {
+    const int error = errno;
+    close_quietly();
+    raise_errno(error);
+  }
+  const bool replaced = target.info && (opened_.st_dev != target.info->st_dev || opened_.st_ino != target.info->st_ino);
+  if (replaced) close_quietly();
+  return !replaced;
 }
 
 BinaryFile::~BinaryFile() { close_quietly(); }
@@ -145,23 +170,25 @@ void BinaryFile::fill_new_bytes(std::vector<Span>& spans) const {
   }
 }
 
-// Best effort: the error being reported is the one that brought us here.
-void BinaryFile::put_back(const std::vector<Span>& spans, std::size_t attempted, off_t old_length) noexcept {
+// Best effort: the error being reported is the one that brought us here. False when the
+// file grew and could not be cut back to its old length.
+bool BinaryFile::put_back(const std::vector<Span>& spans, std::size_t attempted, off_t old_length) noexcept {
   bool grew = false;
   for (std::size_t i = 0; i < attempted; ++i) {
     const Span& span = spans[i];
     write_fully(host_, fd_, span.old_bytes.data(), span.old_bytes.size(), span.start);
     grew = grew || span.end > old_length;
   }
-  if (grew) host_.ftruncate(fd_, old_length);
+  const bool cut_back = !grew || host_.ftruncate(fd_, old_length) == 0;
   host_.fsync(fd_);
+  return cut_back;
 }
 
 void BinaryFile::commit() {
-  const auto fail = [this](int error) {
+  const auto fail = [this](int error, std::string note = {}) {
     close_quietly();
     pending_.clear();
-    raise_errno(error);
+    raise_errno(error, std::move(note));
   };
   if (pending_.empty()) {
     close_quietly();
@@ -175,19 +202,17 @@ void BinaryFile::commit() {
   std::vector<Span> spans = plan_spans();
   if (const int error = read_old_bytes(spans, old_length); error != 0) fail(error);
   fill_new_bytes(spans);
+  const auto undo = [&](std::size_t attempted, int error) {
+    if (put_back(spans, attempted, old_length)) fail(error);
+    fail(error, "The file could not be cut back to its old length of " + std::to_string(old_length) +
+                    " bytes and is now longer than before");
+  };
   for (std::size_t i = 0; i < spans.size(); ++i) {
     const Span& span = spans[i];
     const int error = write_fully(host_, fd_, span.new_bytes.data(), span.new_bytes.size(), span.start);
-    if (error != 0) {
-      put_back(spans, i + 1, old_length);
-      fail(error);
-    }
+    if (error != 0) undo(i + 1, error);
   }
-  if (host_.fsync(fd_) != 0) {
-    const int error = errno;
-    put_back(spans, spans.size(), old_length);
-    fail(error);
-  }
+  if (host_.fsync(fd_) != 0) undo(spans.size(), errno);
   pending_.clear();
   // The data is durable once fsync succeeded; close has nothing left to report.
   close_quietly();
