@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "forms/dos/dos_path.h"
+#include "forms/dos/dos_fs.h"
 #include "forms/dos/host_fs.h"
 
 // File channels (numbered 1 to 255): binary access at 1-based 64-bit positions and output

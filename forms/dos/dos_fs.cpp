@@ -1,3 +1,5 @@
+#include "forms/dos/dos_fs.h"
+
 #include <unistd.h>
 
 #include <algorithm>
