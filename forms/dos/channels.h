@@ -62,7 +62,8 @@ class FileChannels {
 
  private:
   struct Channel;
-  Channel& opened(int channel) const;
+  Channel& opened(int channel);
+  const Channel& opened(int channel) const;
   DosFileSystem& dos_;
   HostFs& host_;
   std::unique_ptr<Channel> channels_[256];
