@@ -48,11 +48,7 @@ BinaryFile::BinaryFile(HostFs& host, const std::string& host_path) : host_(host)
     close_quietly();
     raise_error(kPathFileAccessError);
   }
-  if (host_.set_blocking(fd_) != 0) {
-    const int error = errno;
-    close_quietly();
-    raise_errno(error);
-  }
+  if (const int error = host_.set_blocking(fd_)) close_and_raise(error);
 }
 
 // A missing file is created only where the name itself is missing, never through a link;
@@ -74,21 +70,18 @@ bool BinaryFile::open_once(const std::string& host_path) {
   if (!target.trusted) attempts = attempts.last(1);
   int first_error = 0;
   for (const Attempt& attempt : attempts) {
-    fd_ = host_.open(target.path, attempt.flags | kCommon, 0666);
-    if (fd_ >= 0) {
+    const int error = host_.open(target.path, attempt.flags | kCommon, 0666, fd_);
+    if (error == 0) {
       can_read_ = attempt.read;
       can_write_ = attempt.write;
       break;
     }
-    if (errno == ELOOP || errno == EEXIST || (target.info && errno == ENOENT)) return false;
-    if (first_error == 0) first_error = errno;
+    fd_ = -1;
+    if (error == ELOOP || error == EEXIST || (target.info && error == ENOENT)) return false;
+    if (first_error == 0) first_error = error;
   }
   if (fd_ < 0) raise_errno(first_error);
-  if (host_.fstat(fd_, &opened_) != 0) {
-    const int error = errno;
-    close_quietly();
-    raise_errno(error);
-  }
+  if (const int error = host_.fstat(fd_, opened_)) close_and_raise(error);
   const bool replaced = target.info && (opened_.st_dev != target.info->st_dev || opened_.st_ino != target.info->st_ino);
   if (replaced) close_quietly();
   return !replaced;
@@ -97,13 +90,19 @@ bool BinaryFile::open_once(const std::string& host_path) {
 BinaryFile::~BinaryFile() { close_quietly(); }
 
 void BinaryFile::close_quietly() noexcept {
-  if (fd_ >= 0) host_.close(fd_);
+  // Nothing is left to report: writes are synced before the file is closed.
+  if (fd_ >= 0) static_cast<void>(host_.close(fd_));
   fd_ = -1;
+}
+
+void BinaryFile::close_and_raise(int error, std::string note) {
+  close_quietly();
+  raise_errno(error, std::move(note));
 }
 
 std::int64_t BinaryFile::length() const {
   struct stat info {};
-  if (host_.fstat(fd_, &info) != 0) raise_errno(errno);
+  if (const int error = host_.fstat(fd_, info)) raise_errno(error);
   std::int64_t length = info.st_size;
   if (!pending_.empty()) length = std::max<std::int64_t>(length, pending_.rbegin()->first + 1);
   return length;
@@ -117,13 +116,12 @@ void BinaryFile::fill_cache(off_t offset) {
   cache_start_ = offset - offset % kCacheBlock;
   const off_t room = kMaxOffset - cache_start_;
   cache_.resize(static_cast<std::size_t>(std::min(kCacheBlock, room)));
-  const ssize_t got = read_fully(host_, fd_, cache_.data(), cache_.size(), cache_start_);
-  if (got < 0) {
-    const int error = errno;
+  std::size_t got = 0;
+  if (const int error = read_fully(host_, fd_, cache_.data(), cache_.size(), cache_start_, got)) {
     cache_.clear();
     raise_errno(error);
   }
-  cache_.resize(static_cast<std::size_t>(got));
+  cache_.resize(got);
 }
 
 std::optional<std::uint8_t> BinaryFile::byte_at(off_t offset) {
@@ -151,10 +149,12 @@ int BinaryFile::read_old_bytes(std::vector<Span>& spans, off_t& old_length) {
     if (!can_read_ || span.start >= old_length) continue;
     const off_t inside = std::min(span.end, old_length) - span.start;
     span.old_bytes.resize(static_cast<std::size_t>(inside));
-    const ssize_t got = read_fully(host_, fd_, span.old_bytes.data(), span.old_bytes.size(), span.start);
-    if (got < 0) return errno;
-    span.old_bytes.resize(static_cast<std::size_t>(got));
-    if (got < inside) old_length = span.start + got;  // the file shrank meanwhile
+    std::size_t got = 0;
+    if (const int error = read_fully(host_, fd_, span.old_bytes.data(), span.old_bytes.size(), span.start, got)) {
+      return error;
+    }
+    span.old_bytes.resize(got);
+    if (static_cast<off_t>(got) < inside) old_length = span.start + static_cast<off_t>(got);  // the file shrank meanwhile
   }
   return 0;
 }
@@ -176,19 +176,18 @@ bool BinaryFile::put_back(const std::vector<Span>& spans, std::size_t attempted,
   bool grew = false;
   for (std::size_t i = 0; i < attempted; ++i) {
     const Span& span = spans[i];
-    write_fully(host_, fd_, span.old_bytes.data(), span.old_bytes.size(), span.start);
+    static_cast<void>(write_fully(host_, fd_, span.old_bytes.data(), span.old_bytes.size(), span.start));
     grew = grew || span.end > old_length;
   }
   const bool cut_back = !grew || host_.ftruncate(fd_, old_length) == 0;
-  host_.fsync(fd_);
+  static_cast<void>(host_.fsync(fd_));
   return cut_back;
 }
 
 void BinaryFile::commit() {
   const auto fail = [this](int error, std::string note = {}) {
-    close_quietly();
     pending_.clear();
-    raise_errno(error, std::move(note));
+    close_and_raise(error, std::move(note));
   };
   if (pending_.empty()) {
     close_quietly();
@@ -197,7 +196,7 @@ void BinaryFile::commit() {
   // Everything that can fail before the first write comes first, so that such a failure
   // leaves nothing to put back.
   struct stat info {};
-  if (host_.fstat(fd_, &info) != 0) fail(errno);
+  if (const int error = host_.fstat(fd_, info)) fail(error);
   off_t old_length = info.st_size;
   std::vector<Span> spans = plan_spans();
   if (const int error = read_old_bytes(spans, old_length); error != 0) fail(error);
@@ -212,7 +211,7 @@ void BinaryFile::commit() {
     const int error = write_fully(host_, fd_, span.new_bytes.data(), span.new_bytes.size(), span.start);
     if (error != 0) undo(i + 1, error);
   }
-  if (host_.fsync(fd_) != 0) undo(spans.size(), errno);
+  if (const int error = host_.fsync(fd_)) undo(spans.size(), error);
   pending_.clear();
   // The data is durable once fsync succeeded; close has nothing left to report.
   close_quietly();

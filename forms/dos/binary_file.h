@@ -46,12 +46,13 @@ class BinaryFile {
   struct Span;
   bool open_once(const std::string& host_path);
   std::vector<Span> plan_spans() const;
-  int read_old_bytes(std::vector<Span>& spans, off_t& old_length);
+  int read_old_bytes(std::vector<Span>& spans, off_t& old_length);  // 0 or the errno value
   void fill_new_bytes(std::vector<Span>& spans) const;
   bool put_back(const std::vector<Span>& spans, std::size_t attempted, off_t old_length) noexcept;
   bool cache_holds(off_t offset) const;
   void fill_cache(off_t offset);
   void close_quietly() noexcept;
+  [[noreturn]] void close_and_raise(int error, std::string note = {});
 
   HostFs& host_;
   int fd_ = -1;

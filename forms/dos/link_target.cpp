@@ -15,7 +15,7 @@ constexpr int kLinkLevels = 40;
 bool link_trusted(HostFs& host, const std::string& link_path, const struct stat& link) {
   if (link.st_uid == ::geteuid()) return true;
   struct stat directory {};
-  return host.stat(host_parent_of(link_path), &directory) == 0 && directory.st_uid == link.st_uid;
+  return host.stat(host_parent_of(link_path), directory) == 0 && directory.st_uid == link.st_uid;
 }
 
 }  // namespace
@@ -30,9 +30,9 @@ LinkTarget follow_links(HostFs& host, const std::string& path) {
   LinkTarget target{path, std::nullopt, false, true};
   for (int level = 0;; ++level) {
     struct stat info {};
-    if (host.lstat(target.path, &info) != 0) {
-      if (errno == ENOENT) return target;
-      raise_errno(errno);
+    if (const int error = host.lstat(target.path, info)) {
+      if (error == ENOENT) return target;
+      raise_errno(error);
     }
     if (!S_ISLNK(info.st_mode)) {
       target.info = info;
@@ -42,7 +42,7 @@ LinkTarget follow_links(HostFs& host, const std::string& path) {
     target.through_link = true;
     target.trusted = target.trusted && link_trusted(host, target.path, info);
     std::string link;
-    if (host.readlink(target.path, link) != 0) raise_errno(errno);
+    if (const int error = host.readlink(target.path, link)) raise_errno(error);
     target.path = !link.empty() && link[0] == '/' ? link : host_parent_of(target.path) + "/" + link;
   }
 }

@@ -33,7 +33,7 @@ LinkTarget checked_target(HostFs& host, const std::string& path) {
   if (!S_ISREG(target.info->st_mode)) raise_error(kPathFileAccessError);
   // The rename that puts the new file in place would pass over the target's own mode: a
   // file we may not write is refused here, as emptying it in place would be.
-  if (host.access(target.path, W_OK) != 0) raise_errno(errno);
+  if (const int error = host.access(target.path, W_OK)) raise_errno(error);
   return target;
 }
 
@@ -61,15 +61,17 @@ class NewFile {
  public:
   NewFile(HostFs& host, const LinkTarget& target) : host_(host), target_(target) {
     directory_ = host_parent_of(target.path);
-    fd_ = host_.open(directory_, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd_ >= 0) return;
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) raise_errno(errno);
+    const int error = host_.open(directory_, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600, fd_);
+    if (error == 0) return;
+    fd_ = -1;
+    if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL) raise_errno(error);
     fd_ = create_named(O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC);
   }
 
+  // Best effort: an error being raised is the one to report.
   ~NewFile() {
-    if (fd_ >= 0) host_.close(fd_);
-    if (!name_.empty()) host_.unlink(name_);
+    if (fd_ >= 0) static_cast<void>(host_.close(fd_));
+    if (!name_.empty()) static_cast<void>(host_.unlink(name_));
   }
 
   NewFile(const NewFile&) = delete;
@@ -81,42 +83,44 @@ class NewFile {
   // Set-user-ID and set-group-ID bits are not carried over to contents they were not set on.
   void set_permissions() {
     if (!target_.info) {
-      check_call(host_.fchmod(fd_, new_file_mode()));
+      check(host_.fchmod(fd_, new_file_mode()));
       return;
     }
     const struct stat& old = *target_.info;
-    // Set before the mode: a change of owner clears the set-user-ID bits.
-    if (::geteuid() == 0) host_.fchown(fd_, old.st_uid, old.st_gid);
-    check_call(host_.fchmod(fd_, old.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID)));
+    // Set before the mode: a change of owner clears the set-user-ID bits. An owner that
+    // cannot be given leaves the file ours, as a copy made by anyone else would be.
+    if (::geteuid() == 0) static_cast<void>(host_.fchown(fd_, old.st_uid, old.st_gid));
+    check(host_.fchmod(fd_, old.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID)));
   }
 
-  void sync() { check_call(host_.fsync(fd_)); }
+  void sync() { check(host_.fsync(fd_)); }
 
   // Puts the file in the target's place; from here on the target holds the new bytes.
   void put_in_place() {
     if (name_.empty() && !target_.info) {
       // A new target: the unnamed file gets the name directly.
-      check_call(host_.link_open_file(fd_, target_.path));
+      check(host_.link_open_file(fd_, target_.path));
     } else {
       if (name_.empty()) link_under_temporary_name();
-      check_call(host_.rename(name_, target_.path));
+      check(host_.rename(name_, target_.path));
       name_.clear();
     }
     const int fd = fd_;
     fd_ = -1;
-    host_.close(fd);  // synced already
+    static_cast<void>(host_.close(fd));  // synced already
   }
 
  private:
   int create_named(int flags) {
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
       std::string name = temporary_name(directory_, base_name_of(target_.path));
-      const int fd = host_.open(name, flags, 0600);
-      if (fd >= 0) {
+      int fd = -1;
+      const int error = host_.open(name, flags, 0600, fd);
+      if (error == 0) {
         name_ = std::move(name);
         return fd;
       }
-      if (errno != EEXIST) raise_errno(errno);
+      if (error != EEXIST) raise_errno(error);
     }
     raise_errno(EEXIST);
   }
@@ -124,20 +128,18 @@ class NewFile {
   void link_under_temporary_name() {
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
       std::string name = temporary_name(directory_, base_name_of(target_.path));
-      if (host_.link_open_file(fd_, name) == 0) {
+      const int error = host_.link_open_file(fd_, name);
+      if (error == 0) {
         name_ = std::move(name);
         return;
       }
-      if (errno != EEXIST) raise_errno(errno);
+      if (error != EEXIST) raise_errno(error);
     }
     raise_errno(EEXIST);
   }
 
   static void check(int error) {
     if (error != 0) raise_errno(error);
-  }
-  static void check_call(int result) {
-    if (result != 0) raise_errno(errno);
   }
 
   HostFs& host_;
@@ -150,12 +152,11 @@ class NewFile {
 // The rename is durable only once the directory is synced. File systems that cannot sync a
 // directory say EINVAL; there is nothing more to do on them.
 void sync_directory(HostFs& host, const std::string& directory) {
-  const int fd = host.open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0) raise_errno(errno);
-  const int result = host.fsync(fd);
-  const int error = errno;
-  host.close(fd);
-  if (result != 0 && error != EINVAL) raise_errno(error);
+  int fd = -1;
+  if (const int error = host.open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0, fd)) raise_errno(error);
+  const int error = host.fsync(fd);
+  static_cast<void>(host.close(fd));
+  if (error != 0 && error != EINVAL) raise_errno(error);
 }
 
 }  // namespace
