@@ -2,17 +2,19 @@
 
 namespace forms {
 
-int PresentingHostFs::open(const std::string& path, int flags, mode_t mode) { return before().open(path, flags, mode); }
+int PresentingHostFs::open(const std::string& path, int flags, mode_t mode, int& fd) {
+  return before().open(path, flags, mode, fd);
+}
 int PresentingHostFs::close(int fd) { return before().close(fd); }
-ssize_t PresentingHostFs::pread(int fd, void* buffer, size_t count, off_t offset) {
-  return before().pread(fd, buffer, count, offset);
+int PresentingHostFs::pread(int fd, void* buffer, size_t count, off_t offset, size_t& got) {
+  return before().pread(fd, buffer, count, offset, got);
 }
-ssize_t PresentingHostFs::pwrite(int fd, const void* buffer, size_t count, off_t offset) {
-  return before().pwrite(fd, buffer, count, offset);
+int PresentingHostFs::pwrite(int fd, const void* buffer, size_t count, off_t offset, size_t& written) {
+  return before().pwrite(fd, buffer, count, offset, written);
 }
-int PresentingHostFs::fstat(int fd, struct stat* info) { return before().fstat(fd, info); }
-int PresentingHostFs::stat(const std::string& path, struct stat* info) { return before().stat(path, info); }
-int PresentingHostFs::lstat(const std::string& path, struct stat* info) { return before().lstat(path, info); }
+int PresentingHostFs::fstat(int fd, struct stat& info) { return before().fstat(fd, info); }
+int PresentingHostFs::stat(const std::string& path, struct stat& info) { return before().stat(path, info); }
+int PresentingHostFs::lstat(const std::string& path, struct stat& info) { return before().lstat(path, info); }
 int PresentingHostFs::access(const std::string& path, int mode) { return before().access(path, mode); }
 int PresentingHostFs::fsync(int fd) { return before().fsync(fd); }
 int PresentingHostFs::ftruncate(int fd, off_t length) { return before().ftruncate(fd, length); }

@@ -6,7 +6,8 @@
 
 #include "forms/dos/host_fs.h"
 
-// A HostFs that runs a step before every host call and then passes the call on. The app
+// A HostFs that runs a step before every host call and then passes the call on (and its
+// result) unchanged. The app
 // uses it to show pending label changes (such as "PLEASE WAIT") before the program may wait
 // on a slow disk, so that a handler's status is on the screen while the file layer blocks.
 namespace forms {
@@ -16,13 +17,13 @@ class PresentingHostFs : public HostFs {
   PresentingHostFs(HostFs& inner, std::function<void()> before_call)
       : inner_(inner), before_call_(std::move(before_call)) {}
 
-  int open(const std::string& path, int flags, mode_t mode) override;
+  int open(const std::string& path, int flags, mode_t mode, int& fd) override;
   int close(int fd) override;
-  ssize_t pread(int fd, void* buffer, size_t count, off_t offset) override;
-  ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) override;
-  int fstat(int fd, struct stat* info) override;
-  int stat(const std::string& path, struct stat* info) override;
-  int lstat(const std::string& path, struct stat* info) override;
+  int pread(int fd, void* buffer, size_t count, off_t offset, size_t& got) override;
+  int pwrite(int fd, const void* buffer, size_t count, off_t offset, size_t& written) override;
+  int fstat(int fd, struct stat& info) override;
+  int stat(const std::string& path, struct stat& info) override;
+  int lstat(const std::string& path, struct stat& info) override;
   int access(const std::string& path, int mode) override;
   int fsync(int fd) override;
   int ftruncate(int fd, off_t length) override;
