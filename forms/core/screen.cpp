@@ -7,28 +7,17 @@
 
 namespace forms {
 
-Rect Rect::intersect(const Rect& other) const {
-  const int new_top = std::max(top, other.top);
-  const int new_left = std::max(left, other.left);
-  const int new_bottom = std::min(bottom(), other.bottom());
-  const int new_right = std::min(right(), other.right());
-  return {new_top, new_left, std::max(0, new_bottom - new_top), std::max(0, new_right - new_left)};
-}
-
 Screen::Screen(int rows, int columns)
     : rows_(rows), columns_(columns), cells_(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns)) {}
-
-void Screen::put(int row, int column, Cell cell) {
-  if (row < 0 || row >= rows_ || column < 0 || column >= columns_) return;
-  cells_[index(row, column)] = cell;
-}
 
 void Screen::fill(const Rect& area, Cell cell) {
   const Rect on_screen = area.intersect({0, 0, rows_, columns_});
   if (on_screen.empty()) return;
-  for (int row = on_screen.top; row < on_screen.bottom(); ++row) {
-    auto first = cells_.begin() + static_cast<std::ptrdiff_t>(index(row, on_screen.left));
-    std::fill(first, first + on_screen.width, cell);
+  // The first row cell by cell, the others as copies of it.
+  const auto first_row = cells_.begin() + static_cast<std::ptrdiff_t>(index(on_screen.top, on_screen.left));
+  std::fill(first_row, first_row + on_screen.width, cell);
+  for (int row = on_screen.top + 1; row < on_screen.bottom(); ++row) {
+    std::copy(first_row, first_row + on_screen.width, cells_.begin() + static_cast<std::ptrdiff_t>(index(row, on_screen.left)));
   }
 }
 
@@ -81,13 +70,6 @@ Painter::Painter(Screen& screen, Rect clip, int origin_row, int origin_column)
 Painter Painter::child(const Rect& local) const {
   const Rect area{origin_row_ + local.top, origin_column_ + local.left, local.height, local.width};
   return Painter(screen_, clip_.intersect(area), area.top, area.left);
-}
-
-void Painter::put(int row, int column, std::uint8_t byte, std::uint8_t fore, std::uint8_t back) {
-  const int screen_row = origin_row_ + row;
-  const int screen_column = origin_column_ + column;
-  if (!clip_.contains(screen_row, screen_column)) return;
-  screen_.put(screen_row, screen_column, {byte, static_cast<std::uint8_t>(fore & 15), static_cast<std::uint8_t>(back & 15)});
 }
 
 // Only the bytes that fall inside the clip are visited.

@@ -35,7 +35,14 @@ struct Rect {
   bool contains(int row, int column) const {
     return row >= top && row < bottom() && column >= left && column < right();
   }
-  Rect intersect(const Rect& other) const;
+  Rect intersect(const Rect& other) const {
+    const int new_top = top > other.top ? top : other.top;
+    const int new_left = left > other.left ? left : other.left;
+    const int new_bottom = bottom() < other.bottom() ? bottom() : other.bottom();
+    const int new_right = right() < other.right() ? right() : other.right();
+    return {new_top, new_left, new_bottom > new_top ? new_bottom - new_top : 0,
+            new_right > new_left ? new_right - new_left : 0};
+  }
   Rect inset(int cells) const { return {top + cells, left + cells, height - 2 * cells, width - 2 * cells}; }
   bool operator==(const Rect&) const = default;
 };
@@ -47,7 +54,10 @@ class Screen {
   int rows() const { return rows_; }
   int columns() const { return columns_; }
   const Cell& at(int row, int column) const { return cells_[index(row, column)]; }
-  void put(int row, int column, Cell cell);  // ignored outside the screen
+  void put(int row, int column, Cell cell) {  // ignored outside the screen
+    if (row < 0 || row >= rows_ || column < 0 || column >= columns_) return;
+    cells_[index(row, column)] = cell;
+  }
   void fill(const Rect& area, Cell cell);    // the part of `area` on the screen
   void clear(Cell cell = {});
 
@@ -82,7 +92,13 @@ class Painter {
   // A painter for a child area given in local coordinates: origin moved, clip narrowed.
   Painter child(const Rect& local) const;
 
-  void put(int row, int column, std::uint8_t byte, std::uint8_t fore, std::uint8_t back);
+  void put(int row, int column, std::uint8_t byte, std::uint8_t fore, std::uint8_t back) {
+    const int screen_row = origin_row_ + row;
+    const int screen_column = origin_column_ + column;
+    if (!clip_.contains(screen_row, screen_column)) return;
+    screen_.put(screen_row, screen_column,
+                {byte, static_cast<std::uint8_t>(fore & 15), static_cast<std::uint8_t>(back & 15)});
+  }
   void text(int row, int column, std::string_view bytes, std::uint8_t fore, std::uint8_t back);
   void fill(const Rect& local, std::uint8_t byte, std::uint8_t fore, std::uint8_t back);
   // A frame on the outermost cells of `local`; a one-row area becomes a horizontal rule.
