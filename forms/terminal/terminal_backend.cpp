@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "forms/terminal/terminal_cells.h"
@@ -142,10 +143,22 @@ TerminalCodes terminal_codes() {
     if (!setaf.empty()) codes.fore[index] = instance(tiparm(setaf.c_str(), colour));
     if (!setab.empty()) codes.back[index] = instance(tiparm(setab.c_str(), colour));
   }
+  // Moves are filled in once per place and kept: filling in a control string costs more than
+  // the rest of sending a cell.
   const std::string cup = string_of("cup");
-  codes.move = [cup](int row, int column) { return instance(tiparm(cup.c_str(), row, column)); };
+  codes.move = [cup, made = std::unordered_map<int, std::string>()](int row, int column) mutable {
+    std::string& move = made[row * 65536 + column];
+    if (move.empty()) move = instance(tiparm(cup.c_str(), row, column));
+    return move;
+  };
   const std::string hpa = string_of("hpa");
-  if (!hpa.empty()) codes.move_in_row = [hpa](int column) { return instance(tiparm(hpa.c_str(), column)); };
+  if (!hpa.empty()) {
+    codes.move_in_row = [hpa, made = std::unordered_map<int, std::string>()](int column) mutable {
+      std::string& move = made[column];
+      if (move.empty()) move = instance(tiparm(hpa.c_str(), column));
+      return move;
+    };
+  }
   return codes;
 }
 

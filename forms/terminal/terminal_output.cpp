@@ -1,5 +1,7 @@
 #include "forms/terminal/terminal_output.h"
 
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace forms {
@@ -18,6 +20,12 @@ CellLook look_of(std::uint8_t fore, std::uint8_t back, ColourMode mode) {
 namespace {
 
 constexpr int kLongestFilledGap = 4;
+
+// Whether the first `columns` cells of a row are the same on both screens, compared as bytes.
+bool same_row(const Screen& a, const Screen& b, int row, int columns) {
+  static_assert(std::has_unique_object_representations_v<Cell>);
+  return std::memcmp(&a.at(row, 0), &b.at(row, 0), static_cast<std::size_t>(columns) * sizeof(Cell)) == 0;
+}
 
 struct Place {
   int row;
@@ -54,6 +62,7 @@ std::string TerminalOutput::update(const Screen* front, const Screen& screen, in
   std::vector<Place> tail;
   std::string out;
   for (int row = 0; row < rows; ++row) {
+    if (front != nullptr && same_row(*front, screen, row, columns)) continue;
     for (int column = 0; column < columns; ++column) {
       if (!changed(row, column)) continue;
       if (has_tail && row == cursor->row && column >= tail_start && column < cursor->column) {
