@@ -174,6 +174,12 @@ std::string upper_case(std::string_view text) {
   return out;
 }
 
+std::string ascii_upper_case(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = ascii_upper(c);
+  return out;
+}
+
 std::string trim_leading_blanks(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
   return first == std::string_view::npos ? std::string() : std::string(text.substr(first));

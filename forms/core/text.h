@@ -38,6 +38,9 @@ std::string substring(std::string_view text, std::int64_t start);
 // a-z and the accented lower-case letters of code page 850 in upper case.
 std::string upper_case(std::string_view text);
 
+// a-z in upper case, every other byte (the accented letters too) unchanged.
+std::string ascii_upper_case(std::string_view text);
+
 // The text without blanks (byte 0x20 only) at its start, its end, or both.
 std::string trim_leading_blanks(std::string_view text);
 std::string trim_trailing_blanks(std::string_view text);

@@ -12,6 +12,7 @@
 #include "forms/dos/dos_path.h"
 #include "forms/core/cp850.h"
 #include "forms/core/errors.h"
+#include "forms/core/text.h"
 
 namespace forms {
 namespace {
@@ -26,12 +27,6 @@ std::string shown_name(std::string_view host_name) {
     c = c == '\\' ? '?' : static_cast<char>(upper_case_byte(static_cast<std::uint8_t>(c)));
   }
   return shown;
-}
-
-std::string upper_case_name(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper) c = static_cast<char>(upper_case_byte(static_cast<std::uint8_t>(c)));
-  return upper;
 }
 
 std::string host_child(const std::string& directory, std::string_view name) {
@@ -129,7 +124,7 @@ std::optional<Match> match_entry(HostFs& host, const std::string& directory, std
     }
     if (error != ENOENT) raise_errno(error);
   }
-  const std::string wanted = upper_case_name(component);
+  const std::string wanted = upper_case(component);
   for (NamedEntry& each : list_named(host, directory)) {
     if (each.shown == wanted) return Match{std::move(each.entry.name), std::move(each.shown)};
   }
@@ -218,7 +213,7 @@ DosDirEntry describe_entry(HostFs& host, const std::string& directory, const Nam
 std::string new_file_name(std::string_view given, const std::string& resolved_file) {
   const std::size_t cut = given.find_last_of("\\/:");
   const std::string last(cut == std::string_view::npos ? given : given.substr(cut + 1));
-  return upper_case_name(last) == resolved_file ? last : resolved_file;
+  return upper_case(last) == resolved_file ? last : resolved_file;
 }
 
 }  // namespace

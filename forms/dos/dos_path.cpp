@@ -102,7 +102,7 @@ std::string normalise_list_text(std::string_view text) {
     } else if (c == '[') {
       in_brackets = true;
     } else if (c != ' ' && c != '\t') {
-      kept.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+      kept.push_back(ascii_upper(c));
     }
   }
   return kept;

@@ -112,6 +112,7 @@ TEST(Text, FindText) {
 
 TEST(Text, UpperCaseAndTrimmingTouchOnlyTheirBytes) {
   EXPECT_EQ(upper_case("abc xyz 09\x82\x87\xE1"), "ABC XYZ 09\x90\x80\xE1");
+  EXPECT_EQ(ascii_upper_case("abc xyz 09\x82\x87\xE1"), "ABC XYZ 09\x82\x87\xE1") << "names compare in ASCII";
   EXPECT_EQ(trim_leading_blanks("  a b  "), "a b  ");
   EXPECT_EQ(trim_trailing_blanks("  a b  "), "  a b");
   EXPECT_EQ(trim_blanks("  a b  "), "a b");
