@@ -172,8 +172,7 @@ std::optional<HostDirectory> find_directory(HostFs& host, std::string_view dos_p
     if (!match) return std::nullopt;
     found.host_path = host_child(found.host_path, match->host_name);
     if (!is_host_directory(host, found.host_path)) return std::nullopt;
-    if (found.dos_path.back() != '\\') found.dos_path.push_back('\\');
-    found.dos_path += match->shown;
+    found.dos_path = child_path(found.dos_path, match->shown);
   }
   return found;
 }
@@ -236,8 +235,7 @@ std::string DosFileSystem::current_directory(char drive) const {
     if (end == std::string::npos) end = host_path.size();
     if (end > start) {
       const std::string name = host_path.substr(start, end - start);
-      if (dos_path.back() != '\\') dos_path.push_back('\\');
-      dos_path += shown_in_directory(host_, parent, name);
+      dos_path = child_path(dos_path, shown_in_directory(host_, parent, name));
       parent = host_child(parent, name);
     }
     start = end + 1;
