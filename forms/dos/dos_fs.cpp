@@ -38,12 +38,9 @@ std::string host_child(const std::string& directory, std::string_view name) {
 
 std::vector<std::string> components_of(std::string_view dos_path) {
   std::vector<std::string> components;
-  std::size_t start = 3;  // after "C:\"
-  while (start < dos_path.size()) {
-    std::size_t end = dos_path.find('\\', start);
-    if (end == std::string_view::npos) end = dos_path.size();
-    components.emplace_back(dos_path.substr(start, end - start));
-    start = end + 1;
+  const std::string_view below_root = dos_path.substr(std::min<std::size_t>(3, dos_path.size()));  // after "C:\"
+  for (const std::string_view component : split_text(below_root, "\\")) {
+    if (!component.empty()) components.emplace_back(component);
   }
   return components;
 }
@@ -229,16 +226,12 @@ std::string DosFileSystem::current_directory(char drive) const {
   if (host_path == known_working_directory_) return known_current_directory_;
   std::string dos_path = "C:\\";
   std::string parent = "/";
-  std::size_t start = 1;
-  while (start < host_path.size()) {
-    std::size_t end = host_path.find('/', start);
-    if (end == std::string::npos) end = host_path.size();
-    if (end > start) {
-      const std::string name = host_path.substr(start, end - start);
+  for (const std::string_view part : split_text(host_path, "/")) {
+    if (!part.empty()) {
+      const std::string name(part);
       dos_path = child_path(dos_path, shown_in_directory(host_, parent, name));
       parent = host_child(parent, name);
     }
-    start = end + 1;
   }
   known_working_directory_ = host_path;
   known_current_directory_ = dos_path;

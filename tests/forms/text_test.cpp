@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <string_view>
+#include <vector>
 
 #include "forms/core/errors.h"
 #include "tests/support/error_of.h"
@@ -108,6 +110,14 @@ TEST(Text, FindText) {
         << '"' << c.needle << "\" in \"" << c.haystack << "\" from " << c.start;
   }
   EXPECT_EQ(error_of([] { find_text("ABC", "A", 0); }), kIllegalFunctionCall) << "start 0";
+}
+
+TEST(Text, SplitTextKeepsEveryPartBetweenSeparators) {
+  using Parts = std::vector<std::string_view>;
+  EXPECT_EQ(split_text("A;;B", ";"), (Parts{"A", "", "B"}));
+  EXPECT_EQ(split_text("", ";"), (Parts{""}));
+  EXPECT_EQ(split_text(";", ";"), (Parts{"", ""}));
+  EXPECT_EQ(split_text("C:\\A/B\\", "\\/"), (Parts{"C:", "A", "B", ""}));
 }
 
 TEST(Text, UpperCaseAndTrimmingTouchOnlyTheirBytes) {
