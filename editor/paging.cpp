@@ -1,6 +1,7 @@
 #include <cstdint>
 
 #include "editor/block_load.h"
+#include "editor/block_read.h"
 #include "editor/handlers.h"
 #include "editor/korvex_form.h"
 #include "editor/window_errors.h"
@@ -11,7 +12,6 @@ namespace korvex {
 namespace {
 
 constexpr int kChannel = 2;
-constexpr std::int64_t kBlockLimit = 1000;
 
 double figure(const forms::Label& label) { return forms::text_to_number(label.caption()); }
 
