@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "forms/core/errors.h"
+#include "forms/core/text_wrap.h"
 #include "tests/support/error_of.h"
 
 namespace forms {
@@ -118,6 +120,15 @@ TEST(Text, SplitTextKeepsEveryPartBetweenSeparators) {
   EXPECT_EQ(split_text("", ";"), (Parts{""}));
   EXPECT_EQ(split_text(";", ";"), (Parts{"", ""}));
   EXPECT_EQ(split_text("C:\\A/B\\", "\\/"), (Parts{"C:", "A", "B", ""}));
+}
+
+TEST(Text, WrapAtBlanksBreaksAtTheLastBlankThatFits) {
+  using Rows = std::vector<std::string>;
+  EXPECT_EQ(wrap_at_blanks("ab cd", 5), (Rows{"ab cd"}));
+  EXPECT_EQ(wrap_at_blanks("ab cd ef", 5), (Rows{"ab cd", "ef"})) << "a blank right after the width";
+  EXPECT_EQ(wrap_at_blanks("ab cdefgh", 5), (Rows{"ab", "cdefg", "h"}));
+  EXPECT_EQ(wrap_at_blanks(" abcdefg", 5), (Rows{" abcd", "efg"})) << "a leading blank does not count";
+  EXPECT_EQ(wrap_at_blanks("abc", 0), (Rows{"abc"}));
 }
 
 TEST(Text, UpperCaseAndTrimmingTouchOnlyTheirBytes) {
