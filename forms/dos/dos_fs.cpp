@@ -30,10 +30,7 @@ std::string shown_name(std::string_view host_name) {
 }
 
 std::string host_child(const std::string& directory, std::string_view name) {
-  std::string child = directory;
-  if (child.empty() || child.back() != '/') child.push_back('/');
-  child += name;
-  return child;
+  return child_path(directory, name, '/');
 }
 
 std::vector<std::string> components_of(std::string_view dos_path) {

@@ -136,9 +136,9 @@ SplitPath split_dos_path(std::string_view path) {
   return {std::string(path.substr(0, directory_length)), std::string(path.substr(last + 1))};
 }
 
-std::string child_path(std::string_view directory, std::string_view name) {
+std::string child_path(std::string_view directory, std::string_view name, char separator) {
   std::string path(directory);
-  if (path.empty() || path.back() != '\\') path.push_back('\\');
+  if (path.empty() || path.back() != separator) path.push_back(separator);
   path += name;
   return path;
 }
