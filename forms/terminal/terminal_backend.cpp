@@ -202,6 +202,7 @@ struct TerminalBackend::State {
 };
 
 void TerminalBackend::State::present(const Screen& virtual_screen, const std::optional<Cursor>& cursor) {
+  const TerminalSignals::Output output(signals);
   const TerminalLayout new_layout = layout_for(LINES, COLS, virtual_screen.rows(), virtual_screen.columns());
   const bool same_shape = front && front->rows() == virtual_screen.rows() && front->columns() == virtual_screen.columns();
   if (full_redraw || new_layout != layout || !same_shape) start_over(new_layout);
@@ -217,7 +218,6 @@ void TerminalBackend::State::present(const Screen& virtual_screen, const std::op
     front = virtual_screen;
     place_cursor(cursor);
   }
-  const TerminalSignals::Output output(signals);
   wnoutrefresh(stdscr);
   doupdate();
 }
@@ -338,6 +338,7 @@ void TerminalBackend::State::suspend() {
 }
 
 void TerminalBackend::State::ring() {
+  const TerminalSignals::Output output(signals);
   ::beep();
   ++beeps;
 }
