@@ -9,7 +9,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <array>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -125,8 +124,6 @@ void set_bracketed_paste(bool on) {
 
 bool g_backend_open = false;
 
-}  // namespace
-
 // What the terminal's start-up found, in the order it was found.
 struct StartedTerminal {
   SCREEN* screen;
@@ -149,6 +146,8 @@ StartedTerminal start_terminal() {
     throw;
   }
 }
+
+}  // namespace
 
 // The terminal while the backend holds it: the drawing side (what the terminal shows, the
 // layout, the cursor), the input and the signals.
@@ -354,12 +353,13 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open() {
   const termios mode = saved_terminal_mode();
   std::setlocale(LC_CTYPE, "");
   StartedTerminal started = start_terminal();
+  SCREEN* const screen = started.screen;
   std::unique_ptr<State> state;
   try {
     state = std::make_unique<State>(mode, std::move(started));
   } catch (...) {
     endwin();
-    delscreen(started.screen);
+    delscreen(screen);
     throw;
   }
   {
