@@ -132,6 +132,40 @@ bool is_parameter(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x3F; }
 bool is_final(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
 bool is_digit_or_semicolon(std::uint8_t byte) { return (byte >= '0' && byte <= '9') || byte == ';'; }
 
+// How far a sequence that starts with "\e[" or "\eO" reaches into the input.
+struct Extent {
+  enum class Kind : std::uint8_t {
+    kComplete,    // `length` bytes make the sequence
+    kUnfinished,  // more bytes are needed; `length` are there
+    kBroken,      // a byte no sequence holds comes after `length` bytes
+  };
+  Kind kind = Kind::kUnfinished;
+  std::size_t length = 0;
+};
+
+// Parameters and intermediates, then a final byte; the bytes that follow `prefix` bytes.
+Extent extent_of(std::string_view rest, std::size_t prefix, bool (*inside)(std::uint8_t)) {
+  std::size_t end = prefix;
+  while (end < rest.size() && inside(byte_at(rest, end))) ++end;
+  if (end == rest.size()) return {Extent::Kind::kUnfinished, end};
+  if (!is_final(byte_at(rest, end))) return {Extent::Kind::kBroken, end};
+  return {Extent::Kind::kComplete, end + 1};
+}
+
+// A fixed number of bytes, whatever they are.
+Extent fixed_extent(std::string_view rest, std::size_t length) {
+  if (rest.size() < length) return {Extent::Kind::kUnfinished, rest.size()};
+  return {Extent::Kind::kComplete, length};
+}
+
+Extent csi_extent(std::string_view rest) {
+  if (rest.size() > 2 && rest[2] == '[') return fixed_extent(rest, 4);  // the Linux console's "\e[[A" for F1
+  if (rest.size() > 2 && rest[2] == 'M') return fixed_extent(rest, 6);  // a mouse report: three bytes follow
+  return extent_of(rest, 2, is_parameter);
+}
+
+Extent ss3_extent(std::string_view rest) { return extent_of(rest, 2, is_digit_or_semicolon); }
+
 }  // namespace
 
 KeyDecoder::KeyDecoder(std::vector<KeySequence> known, bool utf8) : utf8_(utf8) {
@@ -233,12 +267,15 @@ KeyDecoder::Step KeyDecoder::decode_pasted(std::string_view input, std::size_t& 
   return Step::kDone;
 }
 
-std::optional<std::size_t> KeyDecoder::known_match(std::string_view input, bool& longer_possible) const {
-  std::optional<std::size_t> longest;
+const KeySequence* KeyDecoder::known_match(std::string_view input, bool& longer_possible) const {
+  const KeySequence* longest = nullptr;
   longer_possible = false;
   for (const KeySequence& known : known_) {
-    if (input.starts_with(known.bytes)) longest = std::max(longest.value_or(0), known.bytes.size());
-    else if (known.bytes.size() > input.size() && std::string_view(known.bytes).starts_with(input)) longer_possible = true;
+    if (input.starts_with(known.bytes)) {
+      if (longest == nullptr || known.bytes.size() > longest->bytes.size()) longest = &known;
+    } else if (known.bytes.size() > input.size() && std::string_view(known.bytes).starts_with(input)) {
+      longer_possible = true;
+    }
   }
   return longest;
 }
@@ -246,11 +283,9 @@ std::optional<std::size_t> KeyDecoder::known_match(std::string_view input, bool&
 KeyDecoder::Step KeyDecoder::decode_escape(std::string_view input, std::size_t& at, long long now_ms, bool flushing) {
   const std::string_view rest = input.substr(at);
   bool longer_possible = false;
-  if (const std::optional<std::size_t> length = known_match(rest, longer_possible)) {
-    for (const KeySequence& known : known_) {
-      if (known.bytes.size() == *length && rest.starts_with(known.bytes)) emit(Event::key_press(known.key, known.modifiers));
-    }
-    at += *length;
+  if (const KeySequence* known = known_match(rest, longer_possible)) {
+    emit(Event::key_press(known->key, known->modifiers));  // the first of equal strings
+    at += known->bytes.size();
     return Step::kDone;
   }
   if (longer_possible && !flushing) return Step::kWait;
@@ -261,42 +296,21 @@ KeyDecoder::Step KeyDecoder::decode_escape(std::string_view input, std::size_t& 
     return Step::kDone;
   }
 
-  // The length of the whole sequence once known; 0 while more bytes are needed.
-  std::size_t length = 0;
-  const char introducer = rest[1];
-  if (introducer == '[') {
-    if (rest.size() > 2 && rest[2] == '[') {
-      length = rest.size() > 3 ? 4 : 0;  // the Linux console's "\e[[A" for F1
-    } else if (rest.size() > 2 && rest[2] == 'M') {
-      length = rest.size() >= 6 ? 6 : 0;  // a mouse report: three bytes follow
-    } else {
-      std::size_t end = 2;
-      while (end < rest.size() && is_parameter(byte_at(rest, end))) ++end;
-      if (end < rest.size()) {
-        if (!is_final(byte_at(rest, end))) {
-          at += end;  // broken off by a byte no sequence holds: dropped up to it
-          return Step::kDone;
-        }
-        length = end + 1;
-      }
-    }
-  } else if (introducer == 'O') {
-    std::size_t end = 2;
-    while (end < rest.size() && is_digit_or_semicolon(byte_at(rest, end))) ++end;
-    if (end < rest.size()) {
-      if (!is_final(byte_at(rest, end))) {
-        if (end == 2) emit(Event::alt('O'));
-        at += end;
-        return Step::kDone;
-      }
-      length = end + 1;
-    } else if (flushing && end == 2) {
+  Extent extent;
+  if (rest[1] == '[') {
+    extent = csi_extent(rest);
+  } else if (rest[1] == 'O') {
+    extent = ss3_extent(rest);
+    // "\eO" followed by nothing that makes it a key is Alt+O.
+    const bool alone = extent.length == 2 && (extent.kind == Extent::Kind::kBroken ||
+                                              (extent.kind == Extent::Kind::kUnfinished && flushing));
+    if (alone) {
       emit(Event::alt('O'));
       at += 2;
       return Step::kDone;
     }
   } else {
-    if (std::optional<Event> alt = alt_of(static_cast<std::uint8_t>(introducer))) {
+    if (std::optional<Event> alt = alt_of(static_cast<std::uint8_t>(rest[1]))) {
       emit(*alt);
       at += 2;
     } else {
@@ -305,14 +319,19 @@ KeyDecoder::Step KeyDecoder::decode_escape(std::string_view input, std::size_t& 
     }
     return Step::kDone;
   }
-
-  if (length == 0) {
-    if (!flushing && rest.size() < kMaxSequence) return Step::kWait;
-    at = input.size();  // never finished: dropped
-    return Step::kDone;
+  switch (extent.kind) {
+    case Extent::Kind::kComplete:
+      control_sequence(rest.substr(0, extent.length), now_ms);
+      at += extent.length;
+      return Step::kDone;
+    case Extent::Kind::kBroken:
+      at += extent.length;  // broken off by a byte no sequence holds: dropped up to it
+      return Step::kDone;
+    case Extent::Kind::kUnfinished:
+      if (!flushing && rest.size() < kMaxSequence) return Step::kWait;
+      at = input.size();  // never finished: dropped
+      return Step::kDone;
   }
-  control_sequence(rest.substr(0, length), now_ms);
-  at += length;
   return Step::kDone;
 }
 

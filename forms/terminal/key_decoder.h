@@ -58,7 +58,7 @@ class KeyDecoder {
   Step decode_escape(std::string_view input, std::size_t& at, long long now_ms, bool flushing);
   Step decode_character(std::string_view input, std::size_t& at, bool flushing);
   Step decode_pasted(std::string_view input, std::size_t& at, bool flushing);
-  std::optional<std::size_t> known_match(std::string_view input, bool& longer_possible) const;
+  const KeySequence* known_match(std::string_view input, bool& longer_possible) const;
   void control_sequence(std::string_view sequence, long long now_ms);
   void mouse_report(int buttons, int column, int row, bool release, long long now_ms);
   void emit(const Event& event);

@@ -186,7 +186,8 @@ TEST(KeyDecoder, WithoutUtf8EveryByteIsOneCharacter) {
 }
 
 TEST(KeyDecoder, TheTerminalDescriptionsOwnStringsComeFirst) {
-  KeyDecoder decoder({{"\x1B[7$", Key::kHome, kShift}, {"\x1BOa", Key::kUp, kCtrl}, {"x", Key::kF1, 0}});
+  KeyDecoder decoder({{"\x1B[7$", Key::kHome, kShift}, {"\x1BOa", Key::kUp, kCtrl}, {"x", Key::kF1, 0},
+                      {"\x1B[7$", Key::kEnd, 0}});
   EXPECT_EQ(printed(decoder.feed("\x1B[7$\x1BOa\x1B[A", 0)),
             printed({key(Key::kHome, kShift), key(Key::kUp, kCtrl), key(Key::kUp)}));
   EXPECT_TRUE(decoder.feed("\x1B[7", 0).empty()) << "may become one of them";
