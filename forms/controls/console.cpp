@@ -43,24 +43,11 @@ void append_escaped(std::string& out, std::uint8_t byte) {
 }
 
 // The length of the UTF-8 character of printable text at the start of `text`; 0 when the
-// bytes are no such character (broken, overlong, a surrogate, or a C1 control).
+// bytes are no such character (broken, unfinished, or a C1 control).
 std::size_t printable_utf8_length(std::string_view text) {
-  const auto lead = static_cast<std::uint8_t>(text[0]);
-  std::size_t length = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-  else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-  if (length == 0 || text.size() < length) return 0;
-  char32_t code = lead & (0x7Fu >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<std::uint8_t>(text[i]);
-    if ((next & 0xC0u) != 0x80u) return 0;
-    code = (code << 6) | (next & 0x3Fu);
-  }
-  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  if (code >= 0x80 && code < 0xA0) return 0;
-  return length;
+  const Utf8Character character = decode_utf8(text);
+  if (character.code_point >= 0x80 && character.code_point < 0xA0) return 0;
+  return character.length;
 }
 
 }  // namespace

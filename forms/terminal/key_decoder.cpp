@@ -5,6 +5,8 @@
 #include <charconv>
 #include <utility>
 
+#include "forms/core/cp850.h"
+
 namespace forms {
 namespace {
 
@@ -12,39 +14,7 @@ constexpr char kEsc = '\x1b';
 constexpr std::string_view kPasteStart = "\x1b[200~";
 constexpr std::string_view kPasteEnd = "\x1b[201~";
 
-struct Utf8 {
-  enum class Kind : std::uint8_t { kCharacter, kUnfinished, kInvalid };
-  Kind kind;
-  char32_t code = 0;
-  std::size_t length = 1;  // the bytes used, or dropped when invalid
-};
-
 std::uint8_t byte_at(std::string_view text, std::size_t at) { return static_cast<std::uint8_t>(text[at]); }
-
-Utf8 decode_utf8(std::string_view text) {
-  const std::uint8_t lead = byte_at(text, 0);
-  if (lead < 0x80) return {Utf8::Kind::kCharacter, lead, 1};
-  std::size_t length = 0;
-  char32_t code = 0;
-  char32_t smallest = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, code = lead & 0x1Fu, smallest = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, code = lead & 0x0Fu, smallest = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, code = lead & 0x07u, smallest = 0x10000;
-  } else {
-    return {Utf8::Kind::kInvalid, 0, 1};
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i >= text.size()) return {Utf8::Kind::kUnfinished, 0, 0};
-    const std::uint8_t next = byte_at(text, i);
-    if ((next & 0xC0u) != 0x80u) return {Utf8::Kind::kInvalid, 0, i};
-    code = (code << 6) | (next & 0x3Fu);
-  }
-  if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {Utf8::Kind::kInvalid, 0, length};
-  return {Utf8::Kind::kCharacter, code, length};
-}
 
 // The numbers of a parameter string such as "1;5"; an empty field counts as 1.
 std::vector<int> numbers_of(std::string_view parameters) {
@@ -228,16 +198,24 @@ KeyDecoder::Step KeyDecoder::decode_one(std::string_view input, std::size_t& at,
   return decode_character(input, at, flushing);
 }
 
+// One character: UTF-8, or with `utf8_` off one byte of ISO 8859-1. A byte that starts no
+// character is refused on its own.
+KeyDecoder::Step KeyDecoder::next_character(std::string_view rest, bool flushing, Utf8Character& character) {
+  character = utf8_ ? decode_utf8(rest) : Utf8Character{byte_at(rest, 0), 1, false};
+  if (character.unfinished && !flushing) return Step::kWait;
+  return Step::kDone;
+}
+
 KeyDecoder::Step KeyDecoder::decode_character(std::string_view input, std::size_t& at, bool flushing) {
-  const Utf8 character = utf8_ ? decode_utf8(input.substr(at)) : Utf8{Utf8::Kind::kCharacter, byte_at(input, at), 1};
-  if (character.kind == Utf8::Kind::kUnfinished && !flushing) return Step::kWait;
-  if (character.kind != Utf8::Kind::kCharacter) {
+  Utf8Character character;
+  if (next_character(input.substr(at), flushing, character) == Step::kWait) return Step::kWait;
+  if (character.length == 0) {
     ++refused_;
-    at = character.kind == Utf8::Kind::kUnfinished ? input.size() : at + character.length;
+    at = character.unfinished ? input.size() : at + 1;
     return Step::kDone;
   }
   at += character.length;
-  const KeyTranslation translation = translate_character(character.code);
+  const KeyTranslation translation = translate_character(character.code_point);
   if (translation.outcome == KeyTranslation::Outcome::kRefused) ++refused_;
   if (translation.outcome == KeyTranslation::Outcome::kEvent) emit(translation.event);
   return Step::kDone;
@@ -251,15 +229,15 @@ KeyDecoder::Step KeyDecoder::decode_pasted(std::string_view input, std::size_t& 
     return Step::kDone;
   }
   if (kPasteEnd.starts_with(rest) && !flushing) return Step::kWait;
-  const Utf8 character = utf8_ ? decode_utf8(rest) : Utf8{Utf8::Kind::kCharacter, byte_at(rest, 0), 1};
-  if (character.kind == Utf8::Kind::kUnfinished && !flushing) return Step::kWait;
-  if (character.kind != Utf8::Kind::kCharacter) {
+  Utf8Character character;
+  if (next_character(rest, flushing, character) == Step::kWait) return Step::kWait;
+  if (character.length == 0) {
     ++refused_;
-    at = character.kind == Utf8::Kind::kUnfinished ? input.size() : at + character.length;
+    at = character.unfinished ? input.size() : at + 1;
     return Step::kDone;
   }
   at += character.length;
-  if (std::optional<Event> pasted = translate_pasted(character.code)) {
+  if (std::optional<Event> pasted = translate_pasted(character.code_point)) {
     emit(*pasted);
   } else {
     ++refused_;

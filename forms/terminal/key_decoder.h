@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "forms/core/cp850.h"
 #include "forms/core/event.h"
 #include "forms/terminal/terminal_keys.h"
 
@@ -58,6 +59,7 @@ class KeyDecoder {
   Step decode_escape(std::string_view input, std::size_t& at, long long now_ms, bool flushing);
   Step decode_character(std::string_view input, std::size_t& at, bool flushing);
   Step decode_pasted(std::string_view input, std::size_t& at, bool flushing);
+  Step next_character(std::string_view rest, bool flushing, Utf8Character& character);
   const KeySequence* known_match(std::string_view input, bool& longer_possible) const;
   void control_sequence(std::string_view sequence, long long now_ms);
   void mouse_report(int buttons, int column, int row, bool release, long long now_ms);
