@@ -148,6 +148,7 @@ std::vector<Event> KeyDecoder::feed(std::string_view bytes, long long now_ms) {
   // Input that comes after a deadline passed unnoticed: what the time completed comes first.
   now_ = now_ms;
   if (std::optional<long long> due = deadline(); due && now_ms >= *due) pass_time(now_ms);
+  if (skip_inside_ != nullptr && now_ms - skipped_at_ > kEscapeDelayMs) skip_inside_ = nullptr;
   std::string input = std::move(kept_);
   kept_.clear();
   input.append(bytes);
@@ -190,9 +191,20 @@ void KeyDecoder::run(std::string_view input, long long now_ms, bool flushing) {
       return;
     }
   }
+  if (skip_inside_ != nullptr) skipped_at_ = now_ms;
 }
 
 KeyDecoder::Step KeyDecoder::decode_one(std::string_view input, std::size_t& at, long long now_ms, bool flushing) {
+  if (skip_inside_ != nullptr) {
+    const std::uint8_t byte = byte_at(input, at);
+    if (skip_inside_(byte)) {
+      ++at;
+      return Step::kDone;
+    }
+    skip_inside_ = nullptr;
+    if (is_final(byte)) ++at;
+    return Step::kDone;
+  }
   if (pasting_) return decode_pasted(input, at, flushing);
   if (input[at] == kEsc) return decode_escape(input, at, now_ms, flushing);
   return decode_character(input, at, flushing);
@@ -299,7 +311,7 @@ KeyDecoder::Step KeyDecoder::decode_escape(std::string_view input, std::size_t& 
   }
   switch (extent.kind) {
     case Extent::Kind::kComplete:
-      control_sequence(rest.substr(0, extent.length), now_ms);
+      if (extent.length <= kMaxSequence) control_sequence(rest.substr(0, extent.length), now_ms);
       at += extent.length;
       return Step::kDone;
     case Extent::Kind::kBroken:
@@ -307,7 +319,10 @@ KeyDecoder::Step KeyDecoder::decode_escape(std::string_view input, std::size_t& 
       return Step::kDone;
     case Extent::Kind::kUnfinished:
       if (!flushing && rest.size() < kMaxSequence) return Step::kWait;
-      at = input.size();  // never finished: dropped
+      // Never finished, or too long for a key: dropped, and so is the rest of it that
+      // comes right after.
+      if (!flushing) skip_inside_ = rest[1] == '[' ? is_parameter : is_digit_or_semicolon;
+      at = input.size();
       return Step::kDone;
   }
   return Step::kDone;

@@ -29,7 +29,7 @@ class KeyDecoder {
   // Esc, then a letter within this time, stands for Alt+letter; after it the form is told
   // with Event::escape_timeout().
   static constexpr long long kAltPrefixMs = 1000;
-  // A sequence longer than this is no key: it is dropped.
+  // A sequence longer than this is no key: it is dropped, complete or not.
   static constexpr std::size_t kMaxSequence = 32;
 
   // `known`: the terminal description's own key strings, tried before the common forms
@@ -73,6 +73,8 @@ class KeyDecoder {
   long long kept_at_ = 0;                 // when its last byte came in
   std::optional<long long> alt_prefix_until_;  // an Esc was the last key, until then
   bool pasting_ = false;                  // between the marks of a bracketed paste
+  bool (*skip_inside_)(std::uint8_t) = nullptr;  // dropping the rest of an over-long sequence
+  long long skipped_at_ = 0;              // when the last byte of it came in
   ClickTracker clicks_;
   std::vector<Event> out_;
   int refused_ = 0;

@@ -101,9 +101,11 @@ class UnknownKeyStrings(WindowTestCase):
 
 class FlowControl(WindowTestCase):
     # Ctrl+S froze the program, and SIGTERM could not end it until Ctrl+Q.
-    def test_ctrl_s_stops_nothing_and_sigterm_ends_even_stopped_output(self):
-        for way in ("Ctrl+S", "output stopped from outside"):
-            with self.subTest(way):
+    def test_ctrl_s_stops_nothing_and_a_quit_signal_ends_even_stopped_output(self):
+        cases = [("Ctrl+S", signal.SIGTERM), ("output stopped from outside", signal.SIGTERM),
+                 ("output stopped from outside", signal.SIGINT), ("output stopped from outside", signal.SIGHUP)]
+        for way, number in cases:
+            with self.subTest(way, signal=signal.Signals(number).name):
                 session = self.start_with_file()
                 self.pass_title(session)
                 session.send("BTab")
@@ -120,8 +122,8 @@ class FlowControl(WindowTestCase):
                         os.close(fd)
                     session.type("Q")
                     time.sleep(0.3)
-                os.kill(session.pid, signal.SIGTERM)
-                self.assertExitsCleanly(128 + signal.SIGTERM)
+                os.kill(session.pid, number)
+                self.assertExitsCleanly(128 + number)
                 self.assertEqual(self.file_holds(), b"abc")
                 session.close()
 

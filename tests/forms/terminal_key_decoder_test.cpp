@@ -114,7 +114,9 @@ TEST(KeyDecoder, ASequenceSplitAcrossReadsWaitsForItsEnd) {
   EXPECT_TRUE(decoder.time_passed(30 + KeyDecoder::kEscapeDelayMs).empty());
   EXPECT_TRUE(decoder.feed(std::string("\x1B[") + std::string(KeyDecoder::kMaxSequence, '1'), 100).empty());
   EXPECT_EQ(decoder.deadline(), std::nullopt);
-  EXPECT_EQ(printed(decoder.feed("q", 101)), printed({typed('q')}));
+  EXPECT_EQ(printed(decoder.feed("22;3~q", 101)), printed({typed('q')})) << "the rest of it is dropped too";
+  decoder.feed(std::string("\x1B[") + std::string(KeyDecoder::kMaxSequence, '1'), 200);
+  EXPECT_EQ(printed(decoder.feed("12", 300)), printed({typed('1'), typed('2')})) << "typed a while later";
 }
 
 TEST(KeyDecoder, ALoneEscIsEscAfterTheEscapeDelayAndAnAltPrefixForASecond) {
