@@ -145,8 +145,8 @@ KeyDecoder::KeyDecoder(std::vector<KeySequence> known, bool utf8) : utf8_(utf8) 
 }
 
 std::vector<Event> KeyDecoder::feed(std::string_view bytes, long long now_ms) {
-  // Input that comes after a deadline passed unnoticed: what the time completed comes first.
   now_ = now_ms;
+  // Input that comes after a deadline passed unnoticed: what the time completed comes first.
   if (std::optional<long long> due = deadline(); due && now_ms >= *due) pass_time(now_ms);
   if (skip_inside_ != nullptr && now_ms - skipped_at_ > kEscapeDelayMs) skip_inside_ = nullptr;
   std::string input = std::move(kept_);

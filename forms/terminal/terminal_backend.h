@@ -36,8 +36,9 @@ class TerminalBackend final : public Backend {
 
   void present(const Screen& screen, const std::optional<Cursor>& cursor) override;
 
-  // Blocks until a key, a mouse action, a resize or a reason to quit. After Event::quit()
-  // every further call returns Event::quit() at once.
+  // Blocks until a key, a mouse action, a resize, the end of an Esc's second as the Alt
+  // prefix, or a reason to quit. After Event::quit() every further call returns
+  // Event::quit() at once.
   Event next_event() override;
 
   void beep() override;
