@@ -50,8 +50,13 @@ DirList::DirList(std::string name) : ListBox(ControlKind::kDirList, std::move(na
 void DirList::attached() {
   std::string start = dos().current_directory('C');
   std::vector<std::string> subdirectories;
-  // A working directory that cannot be read still shows its place, only without children.
-  resume_next([&] { subdirectories = visible_subdirectories(dos(), start); });
+  // A working directory that cannot be read still shows its place, only without children;
+  // running out of memory fails the form's load.
+  try {
+    subdirectories = visible_subdirectories(dos(), start);
+  } catch (const RuntimeError& error) {
+    if (error.number() == kOutOfMemory) throw;
+  }
   show(std::move(start), std::move(subdirectories));
 }
 
