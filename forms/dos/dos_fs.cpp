@@ -79,6 +79,7 @@ std::string numbered_name(const std::string& shown, int n) {
 struct NamedEntry {
   HostDirEntry entry;
   std::string shown;
+  std::string look;  // the shown name before numbering; empty when it is the shown name
 };
 std::vector<NamedEntry> named_entries(std::vector<HostDirEntry> entries) {
   std::sort(entries.begin(), entries.end(),
@@ -89,13 +90,14 @@ std::vector<NamedEntry> named_entries(std::vector<HostDirEntry> entries) {
   for (HostDirEntry& entry : entries) {
     std::string shown = shown_name(entry.name);
     taken.insert(shown);
-    named.push_back({std::move(entry), std::move(shown)});
+    named.push_back({std::move(entry), std::move(shown), {}});
   }
   std::unordered_set<std::string> used;
   for (NamedEntry& each : named) {
     if (used.insert(each.shown).second) continue;
     int n = 2;
     while (taken.count(numbered_name(each.shown, n)) != 0) ++n;
+    each.look = each.shown;
     each.shown = numbered_name(each.shown, n);
     taken.insert(each.shown);
     used.insert(each.shown);
@@ -221,7 +223,7 @@ DosDirEntry describe_entry(HostFs& host, const std::string& directory, const Nam
   const HostDirEntry& entry = named.entry;
   DosDirEntry described;
   described.name = named.shown;
-  described.look = shown_name(entry.name);
+  described.look = named.look.empty() ? named.shown : named.look;
   described.host_name = entry.name;
   described.hidden = entry.name.front() == '.';
   const std::string path = host_child(directory, entry.name);

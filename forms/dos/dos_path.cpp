@@ -139,21 +139,24 @@ std::string resolve_dos_path(std::string_view current, std::string_view text,
 
 bool matches_pattern(std::string_view patterns, std::string_view name) {
   if (name.empty()) return false;  // no entry has an empty name, even for "?" that may match none
-  // A name without a dot has an empty extension: "NAME" is matched as "NAME.".
-  std::string without_extension;
-  if (name.find('.') == std::string_view::npos) without_extension = std::string(name) + '.';
+  // A name without a dot has an empty extension: against a pattern with a dot, "NAME" is
+  // matched as "NAME.".
+  const bool has_extension = name.find('.') != std::string_view::npos;
+  std::string with_empty_extension;
   std::size_t start = 0;
   while (start <= patterns.size()) {
     std::size_t end = patterns.find(';', start);
     if (end == std::string_view::npos) end = patterns.size();
     const std::string_view pattern = patterns.substr(start, end - start);
-    // An empty part takes nothing; "*.*" takes every name without a look.
+    // "*.*" takes every name at once; an empty part takes nothing.
     if (pattern == "*.*") return true;
     if (!pattern.empty()) {
-      const bool dotted = pattern.find('.') != std::string_view::npos;
-      if (matches_one(pattern, dotted && !without_extension.empty() ? std::string_view(without_extension) : name)) {
-        return true;
+      std::string_view matched = name;
+      if (!has_extension && pattern.find('.') != std::string_view::npos) {
+        if (with_empty_extension.empty()) with_empty_extension = std::string(name) + '.';
+        matched = with_empty_extension;
       }
+      if (matches_one(pattern, matched)) return true;
     }
     start = end + 1;
   }
