@@ -4,6 +4,7 @@
 
 #include "forms/controls/list_dos.h"
 #include "forms/core/errors.h"
+#include "forms/dos/dos_path.h"
 #include "forms/dos/list_path.h"
 
 namespace forms {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "forms/controls/control.h"
-#include "forms/dos/dos_path.h"
+#include "forms/dos/dos_fs.h"
 
 // The drive, directory and file lists read the DOS file system of the application whose
 // form holds them.

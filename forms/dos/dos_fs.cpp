@@ -1,3 +1,5 @@
+#include "forms/dos/dos_fs.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,9 +10,9 @@
 #include <vector>
 
 #include "forms/dos/dos_path.h"
-#include "forms/dos/list_path.h"
 #include "forms/core/cp850.h"
 #include "forms/core/errors.h"
+#include "forms/core/text.h"
 
 namespace forms {
 namespace {
@@ -27,27 +29,15 @@ std::string shown_name(std::string_view host_name) {
   return shown;
 }
 
-std::string upper_case_name(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper) c = static_cast<char>(upper_case_byte(static_cast<std::uint8_t>(c)));
-  return upper;
-}
-
 std::string host_child(const std::string& directory, std::string_view name) {
-  std::string child = directory;
-  if (child.empty() || child.back() != '/') child.push_back('/');
-  child += name;
-  return child;
+  return child_path(directory, name, '/');
 }
 
 std::vector<std::string> components_of(std::string_view dos_path) {
   std::vector<std::string> components;
-  std::size_t start = 3;  // after "C:\"
-  while (start < dos_path.size()) {
-    std::size_t end = dos_path.find('\\', start);
-    if (end == std::string_view::npos) end = dos_path.size();
-    components.emplace_back(dos_path.substr(start, end - start));
-    start = end + 1;
+  const std::string_view below_root = dos_path.substr(std::min<std::size_t>(3, dos_path.size()));  // after "C:\"
+  for (const std::string_view component : split_text(below_root, "\\")) {
+    if (!component.empty()) components.emplace_back(component);
   }
   return components;
 }
@@ -107,7 +97,7 @@ std::vector<NamedEntry> named_entries(std::vector<HostDirEntry> entries) {
 
 std::vector<NamedEntry> list_named(HostFs& host, const std::string& directory) {
   std::vector<HostDirEntry> entries;
-  if (host.list_directory(directory, entries) != 0) raise_errno(errno);
+  if (const int error = host.list_directory(directory, entries)) raise_errno(error);
   return named_entries(std::move(entries));
 }
 
@@ -124,15 +114,15 @@ struct Match {
 // A name that already is its own look (upper case, every character in code page 850) is
 // the first of that look in host order, so its shown name needs no listing.
 bool is_own_look(std::string_view component, const std::string& host_name) {
-  return upper_case_name(component) == component && shown_name(host_name) == component;
+  return upper_case(component) == component && shown_name(host_name) == component;
 }
 
 std::optional<Match> exact_entry(HostFs& host, const std::string& directory, std::string_view component) {
   if (component.find('\0') != std::string_view::npos) return std::nullopt;
   std::string exact = utf8_from_cp850(component);
   struct stat info {};
-  if (host.lstat(host_child(directory, exact), &info) != 0) {
-    if (errno != ENOENT && errno != ENAMETOOLONG) raise_errno(errno);
+  if (const int error = host.lstat(host_child(directory, exact), info); error != 0) {
+    if (error != ENOENT && error != ENAMETOOLONG) raise_errno(error);
     return std::nullopt;
   }
   if (is_own_look(component, exact)) return Match{exact, std::string(component)};
@@ -143,7 +133,7 @@ std::optional<Match> exact_entry(HostFs& host, const std::string& directory, std
 }
 
 std::optional<Match> shown_entry(HostFs& host, const std::string& directory, std::string_view component) {
-  const std::string wanted = upper_case_name(component);
+  const std::string wanted = upper_case(component);
   for (NamedEntry& each : list_named(host, directory)) {
     if (each.shown == wanted) return Match{std::move(each.entry.name), std::move(each.shown)};
   }
@@ -185,7 +175,7 @@ std::string resolve_on_c(const DosFileSystem& dos, std::string_view text) {
 
 bool is_host_directory(HostFs& host, const std::string& path) {
   struct stat info {};
-  return host.stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+  return host.stat(path, info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // The host directory of a canonical DOS path, and its shown path; nullopt when a component
@@ -213,7 +203,7 @@ std::optional<HostDirectory> find_directory(HostFs& host, std::string_view dos_p
 HostDirEntry::Type type_of_entry(HostFs& host, const std::string& path, HostDirEntry::Type listed) {
   if (listed != HostDirEntry::Type::kUnknown) return listed;
   struct stat info {};
-  if (host.stat(path, &info) != 0) return HostDirEntry::Type::kOther;
+  if (host.stat(path, info) != 0) return HostDirEntry::Type::kOther;
   if (S_ISDIR(info.st_mode)) return HostDirEntry::Type::kDirectory;
   return S_ISREG(info.st_mode) ? HostDirEntry::Type::kRegular : HostDirEntry::Type::kOther;
 }
@@ -231,7 +221,10 @@ DosDirEntry describe_entry(HostFs& host, const std::string& directory, const Nam
   described.directory = type == HostDirEntry::Type::kDirectory;
   const bool regular = type == HostDirEntry::Type::kRegular;
   described.system = !described.directory && !regular;
-  described.read_only = with_read_only && regular && host.access(path, W_OK) != 0 && errno != ENOENT;
+  if (with_read_only && regular) {
+    const int error = host.access(path, W_OK);
+    described.read_only = error != 0 && error != ENOENT;
+  }
   return described;
 }
 
@@ -255,17 +248,12 @@ std::string DosFileSystem::current_directory(char drive) const {
   if (host_path == known_working_directory_) return known_current_directory_;
   std::string dos_path = "C:\\";
   std::string parent = "/";
-  std::size_t start = 1;
-  while (start < host_path.size()) {
-    std::size_t end = host_path.find('/', start);
-    if (end == std::string::npos) end = host_path.size();
-    if (end > start) {
-      const std::string name = host_path.substr(start, end - start);
-      if (dos_path.back() != '\\') dos_path.push_back('\\');
-      dos_path += shown_in_directory(host_, parent, name);
+  for (const std::string_view part : split_text(host_path, "/")) {
+    if (!part.empty()) {
+      const std::string name(part);
+      dos_path = child_path(dos_path, shown_in_directory(host_, parent, name));
       parent = host_child(parent, name);
     }
-    start = end + 1;
   }
   known_working_directory_ = host_path;
   known_current_directory_ = dos_path;
@@ -312,7 +300,7 @@ std::vector<DosDirEntry> DosFileSystem::read_directory(std::string_view dos_dire
   }
   if (!found) raise_error(kPathNotFound);
   std::vector<HostDirEntry> entries;
-  if (host_.list_directory(found->host_path, entries) != 0) raise_errno(errno);
+  if (const int error = host_.list_directory(found->host_path, entries)) raise_errno(error);
   try {
     std::vector<DosDirEntry> described;
     described.reserve(entries.size());

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "forms/core/cp850.h"
+#include "forms/core/text.h"
 
 namespace forms {
 namespace {
@@ -30,11 +31,7 @@ struct PathParts {
 // empty components from doubled separators vanish, names go in upper case unless asked
 // to stay as given.
 void apply_components(PathParts& parts, std::string_view text, NameCase name_case) {
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = start;
-    while (end < text.size() && !is_separator(text[end])) ++end;
-    const std::string_view component = text.substr(start, end - start);
+  for (const std::string_view component : split_text(text, "\\/")) {
     if (component == "..") {
       if (!parts.components.empty()) parts.components.pop_back();
     } else if (!component.empty() && component != ".") {
@@ -44,7 +41,6 @@ void apply_components(PathParts& parts, std::string_view text, NameCase name_cas
       }
       parts.components.push_back(std::move(name));
     }
-    start = end + 1;
   }
 }
 
@@ -115,7 +111,7 @@ std::string normalise_list_text(std::string_view text) {
     } else if (c == '[') {
       in_brackets = true;
     } else if (c != ' ' && c != '\t') {
-      kept.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+      kept.push_back(ascii_upper(c));
     }
   }
   return kept;
@@ -143,22 +139,16 @@ bool matches_pattern(std::string_view patterns, std::string_view name) {
   // matched as "NAME.".
   const bool has_extension = name.find('.') != std::string_view::npos;
   std::string with_empty_extension;
-  std::size_t start = 0;
-  while (start <= patterns.size()) {
-    std::size_t end = patterns.find(';', start);
-    if (end == std::string_view::npos) end = patterns.size();
-    const std::string_view pattern = patterns.substr(start, end - start);
+  for (const std::string_view pattern : split_text(patterns, ";")) {
     // "*.*" takes every name at once; an empty part takes nothing.
     if (pattern == "*.*") return true;
-    if (!pattern.empty()) {
-      std::string_view matched = name;
-      if (!has_extension && pattern.find('.') != std::string_view::npos) {
-        if (with_empty_extension.empty()) with_empty_extension = std::string(name) + '.';
-        matched = with_empty_extension;
-      }
-      if (matches_one(pattern, matched)) return true;
+    if (pattern.empty()) continue;
+    std::string_view matched = name;
+    if (!has_extension && pattern.find('.') != std::string_view::npos) {
+      if (with_empty_extension.empty()) with_empty_extension = std::string(name) + '.';
+      matched = with_empty_extension;
     }
-    start = end + 1;
+    if (matches_one(pattern, matched)) return true;
   }
   return false;
 }
@@ -169,6 +159,13 @@ SplitPath split_dos_path(std::string_view path) {
   const bool at_root = last == 2 && has_drive_prefix(path);
   const std::size_t directory_length = at_root ? last + 1 : last;
   return {std::string(path.substr(0, directory_length)), std::string(path.substr(last + 1))};
+}
+
+std::string child_path(std::string_view directory, std::string_view name, char separator) {
+  std::string path(directory);
+  if (path.empty() || path.back() != separator) path.push_back(separator);
+  path += name;
+  return path;
 }
 
 }  // namespace forms

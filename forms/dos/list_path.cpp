@@ -1,6 +1,7 @@
 #include "forms/dos/list_path.h"
 
 #include "forms/core/errors.h"
+#include "forms/dos/dos_path.h"
 
 namespace forms {
 
@@ -20,13 +21,6 @@ std::string require_list_directory(const DosFileSystem& dos, std::string_view cu
   std::optional<std::string> found = list_directory(dos, current, text);
   if (!found) raise_error(kPathNotFound);
   return *found;
-}
-
-std::string child_path(std::string_view directory, std::string_view name) {
-  std::string path(directory);
-  if (path.empty() || path.back() != '\\') path.push_back('\\');
-  path += name;
-  return path;
 }
 
 }  // namespace forms

@@ -5,7 +5,7 @@
 
 #include "dialogs/cmndlgf.h"
 #include "forms/core/event.h"
-#include "forms/dos/list_path.h"
+#include "forms/dos/dos_path.h"
 #include "tests/dialogs/file_dialog_fixture.h"
 
 // The name a file dialog hands out is the name of the file the user typed or picked: the

@@ -36,10 +36,7 @@ class ListingRefusal : public FaultFs {
     error_ = error;
   }
   int list_directory(const std::string& path, std::vector<forms::HostDirEntry>& entries) override {
-    if (!refused_.empty() && path == refused_ && allowed_-- <= 0) {
-      errno = error_;
-      return -1;
-    }
+    if (!refused_.empty() && path == refused_ && allowed_-- <= 0) return error_;
     return FaultFs::list_directory(path, entries);
   }
 
