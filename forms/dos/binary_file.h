@@ -25,6 +25,7 @@ class BinaryFile {
 
   bool can_read() const { return can_read_; }
   bool can_write() const { return can_write_; }
+  int descriptor() const { return fd_; }  // open until commit() or destruction
 
   // The file's length with the collected writes past its end.
   std::int64_t length() const;
