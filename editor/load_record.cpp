@@ -16,11 +16,7 @@ const LoadRecord* current_load(const KorvexForm& window) {
 
 std::string host_path_for_loaded_file(KorvexForm& window) {
   const LoadRecord* record = current_load(window);
-  if (record == nullptr) return host_path_of(window, window.hold_filename->caption());
-  const auto there = window.app().files().identity_at(record->host_path);
-  if (!there || there->same_file(record->identity)) return record->host_path;
-  const std::string resolved = host_path_of(window, record->name_resolved);
-  return window.app().files().identity_at(resolved) ? resolved : record->host_path;
+  return record != nullptr ? record->host_path : host_path_of(window, window.hold_filename->caption());
 }
 
 }  // namespace korvex

@@ -15,7 +15,6 @@ class KorvexForm;
 
 struct LoadRecord {
   std::string hold_filename;   // the caption the load set; the record holds only while it stays
-  std::string name_resolved;   // the DOS name the load resolved (as typed on the command line)
   std::string host_path;
   forms::FileIdentity identity;  // at the load, or after the write-back's last write
   std::int64_t block_start = 1;  // the block as it was read (or last written back)
@@ -29,10 +28,9 @@ std::string host_path_of(KorvexForm& window, const std::string& dos_name);
 // longer shows the name it was made for.
 const LoadRecord* current_load(const KorvexForm& window);
 
-// The host file to open for the file in hold_filename: the recorded one while the same file
-// is there or nothing is (an open then creates it under its recorded host name); when
-// another file took the place, the recorded name resolved again. Without a record,
-// hold_filename resolved.
+// The host file to open for the file in hold_filename: the recorded one, whatever is there
+// now (an open creates a missing file again under the host name the load found, and
+// Next and Prev read a file that replaced it); without a record, hold_filename resolved.
 std::string host_path_for_loaded_file(KorvexForm& window);
 
 }  // namespace korvex

@@ -24,10 +24,10 @@ void open_file(KorvexForm& window) {
   window.stat->set_caption("PLEASE WAIT");
   window.hold_filename->set_caption(full_name);
   forms::FileChannels& files = window.app().files();
-  const OpenedFile file{full_name, host_path_of(window, full_name)};
-  files.open_binary_host(kChannel, file.host_path);
+  const std::string host_path = host_path_of(window, full_name);
+  files.open_binary_host(kChannel, host_path);
   window.file_size->set_caption(forms::decimal_text(files.length(kChannel)));
-  load_block(window, kChannel, file, 1, kBlockLimit);
+  load_block(window, kChannel, host_path, 1, kBlockLimit);
 }
 
 }  // namespace

@@ -23,14 +23,12 @@ bool block_ends_at_end_of_file(const KorvexForm& window) {
   return figure(*window.file_size) == figure(*window.end_byte);
 }
 
-// The file of the last load again, without resolving its name while it is the same file.
-OpenedFile open_for_paging(KorvexForm& window) {
+// The host file of the last load again, without resolving its name once more.
+std::string open_for_paging(KorvexForm& window) {
   window.stat->set_caption("PLEASE WAIT");
-  const LoadRecord* record = current_load(window);
-  OpenedFile file{record != nullptr ? record->name_resolved : window.hold_filename->caption(),
-                  host_path_for_loaded_file(window)};
-  window.app().files().open_binary_host(kChannel, file.host_path);
-  return file;
+  std::string host_path = host_path_for_loaded_file(window);
+  window.app().files().open_binary_host(kChannel, host_path);
+  return host_path;
 }
 
 void next_block(KorvexForm& window) {
@@ -38,7 +36,7 @@ void next_block(KorvexForm& window) {
     window.app().beep();
     return;
   }
-  const OpenedFile file = open_for_paging(window);
+  const std::string file = open_for_paging(window);
   load_block(window, kChannel, file, position_in(*window.end_byte) + 1, kBlockLimit);
 }
 
@@ -47,7 +45,7 @@ void previous_block(KorvexForm& window) {
     window.app().beep();
     return;
   }
-  const OpenedFile file = open_for_paging(window);
+  const std::string file = open_for_paging(window);
   // The (at most 1000) bytes that end right before the current block.
   const std::int64_t before = position_in(*window.start_byte) - 1;
   if (before > kBlockLimit) {

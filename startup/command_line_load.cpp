@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/block_load.h"
 #include "editor/block_read.h"
 #include "editor/korvex_form.h"
 #include "editor/load_record.h"
@@ -30,20 +29,29 @@ InspectorView inspector_by_name(const forms::Form& window) {
           label(window, "HEX_OUPUT"),          label(window, "OCT_OUTPUT"), label(window, "BYTE_IN_MEM")};
 }
 
+// The last component of a name as typed, when it names an entry rather than "." or "..".
+std::string typed_last_component(std::string_view typed) {
+  const std::size_t cut = typed.find_last_of("\\/:");
+  const std::string last(cut == std::string_view::npos ? typed : typed.substr(cut + 1));
+  return last == "." || last == ".." ? "" : last;
+}
+
 // The upper-case name can only match a host name in upper case or the first of its look;
-// the name as typed reaches the very host file meant, when there is one.
-OpenedFile file_named_on_command_line(forms::App& app, std::string_view file_name, std::string_view typed_name) {
-  if (!typed_name.empty() && typed_name != file_name) {
+// the name as typed reaches the very host file meant, when there is one: the directory the
+// name resolves to, and in it the entry spelt exactly as typed.
+std::string host_path_named_on_command_line(forms::App& app, std::string_view file_name, std::string_view typed_name) {
+  const std::string last = typed_last_component(typed_name);
+  if (!last.empty() && typed_name != file_name) {
     const std::string typed(typed_name);
     try {
-      std::string host_path = app.dos().host_path_for_file(typed);
-      if (app.files().identity_at(host_path)) return {typed, std::move(host_path)};
+      const std::string resolved = app.dos().host_path_for_file(typed);
+      const std::string exact = resolved.substr(0, resolved.rfind('/') + 1) + forms::utf8_from_cp850(last);
+      if (app.files().identity_at(exact)) return exact;
     } catch (const forms::RuntimeError&) {
       // The upper-case name below reports what is wrong with it.
     }
   }
-  const std::string upper(file_name);
-  return {upper, app.dos().host_path_for_file(upper)};
+  return app.dos().host_path_for_file(std::string(file_name));
 }
 
 }  // namespace
@@ -63,8 +71,8 @@ void command_line_load(forms::App& app, std::string_view file_name, std::string_
   forms::Form& window = app.form("KORVEX");
   forms::FileChannels& files = app.files();
   label(window, "HOLD_FILENAME").set_caption(std::string(file_name));
-  const OpenedFile file = file_named_on_command_line(app, file_name, typed_name);
-  files.open_binary_host(kChannel, file.host_path);
+  const std::string host_path = host_path_named_on_command_line(app, file_name, typed_name);
+  files.open_binary_host(kChannel, host_path);
   label(window, "FILE_SIZE").set_caption(forms::decimal_text(files.length(kChannel)));
   forms::TextBox& text1 = window.get<forms::TextBox>("TEXT1");
   text1.set_text("");
@@ -79,7 +87,7 @@ void command_line_load(forms::App& app, std::string_view file_name, std::string_
   label(window, "STAT").set_caption("READY");
   // Next, Prev and the write-back reach the same host file through this record.
   app.form_as<KorvexForm>(kKorvexFormName).load_record =
-      LoadRecord{std::string(file_name), file.name_resolved, file.host_path, identity, 1, block.count};
+      LoadRecord{std::string(file_name), host_path, identity, 1, block.count};
 }
 
 }  // namespace korvex

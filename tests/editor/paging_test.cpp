@@ -192,6 +192,30 @@ TEST_F(PagingTest, FileShrinkingOrVanishingBetweenLoads) {
   EXPECT_EQ(std::filesystem::file_size(vanishing), 0u);
 }
 
+TEST_F(PagingTest, ADeletedFileComesBackUnderTheHostNameTheLoadFound) {
+  // del.bin, loaded as C:\...\DEL.BIN, was deleted; Next created DEL.BIN beside where it
+  // had been, a file the user never named. The open creates it again as del.bin.
+  struct Case {
+    const char* what;
+    std::function<void()> press;
+  };
+  const Case cases[] = {
+      {"Next", [this] { backend.alt('n'); }},
+      {"Prev", [this] { backend.alt('n').then([this] { std::filesystem::remove(dir.file("del.bin")); }).alt('p'); }},
+  };
+  for (const Case& c : cases) {
+    const std::string path = make_file("del.bin", 2500);
+    load(path);
+    backend.then([path] { std::filesystem::remove(path); });
+    c.press();
+    run_script();
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"del.bin"}) << c.what;
+    std::filesystem::remove(path);
+  }
+}
+
 TEST_F(PagingTest, SparseFilePastFourGibibytesPagesWithSixtyFourBitPositions) {
   constexpr std::int64_t k4GiB = std::int64_t{1} << 32;
   constexpr std::int64_t kSize = k4GiB + 1500;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "editor/korvex_form.h"
+#include "forms/controls/command_button.h"
 #include "startup/command_line_load.h"
 #include "tests/editor/main_window_fixture.h"
 #include "tests/support/dos_name.h"
@@ -153,6 +154,19 @@ class WriteWindowTest : public MainWindowTest {
     if (while_notice_shows) backend.then(while_notice_shows);
     close_message_if_shown();
     close_message_if_shown();
+  }
+
+  // Scripts the answer to the Yes/No question up at that point, if any, as a press of its
+  // Yes or No button, recording it in `messages`.
+  void answer(bool yes) {
+    backend.then([this, yes] {
+      const std::optional<ShownMessage> message = message_in_front(app);
+      if (!message) return;
+      messages.push_back(*message);
+      forms::Form& box = *app.shown_forms().back();
+      box.get<forms::CommandButton>(yes ? "Yes" : "No").on_click();
+    });
+    backend.push(forms::Event::resize());
   }
 
   // While a message box is up: records it and hides it. The scripted resize that follows
