@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -190,6 +191,22 @@ TEST_F(PagingTest, FileShrinkingOrVanishingBetweenLoads) {
   run_script();
   // The binary open creates a missing file, empty.
   EXPECT_EQ(std::filesystem::file_size(vanishing), 0u);
+}
+
+TEST_F(PagingTest, NextAndPrevOpenTheLoadedHostFileWithoutLookingItsNameUp) {
+  // The upper-case name matches no host name exactly, so looking it up lists every
+  // directory on the way from the root; the load already found the host file.
+  const std::string path = make_file("page.bin", 2500);
+  load(path);
+  backend.then([this] { faults.reset(); }).alt('n').alt('p');
+  backend.then([this] {
+    EXPECT_EQ(block(), (Block{" 1", " 1000", " 1000"}));
+    for (const std::string& call : faults.calls()) {
+      EXPECT_TRUE(call != "list_directory" && call != "lstat") << call << ": the name was looked up again";
+    }
+    EXPECT_EQ(std::count(faults.calls().begin(), faults.calls().end(), "open"), 2);
+  });
+  run_script();
 }
 
 TEST_F(PagingTest, ADeletedFileComesBackUnderTheHostNameTheLoadFound) {

@@ -186,6 +186,26 @@ TEST_F(WriteBackTest, AsksBeforeWritingIntoAFileChangedOnDisk) {
   }
 }
 
+TEST_F(WriteBackTest, ABlockReadAfterTheOtherWriterAsksNothing) {
+  // Next and Prev read the block again from the file as it now is, so it is that file the
+  // write-back expects.
+  const std::string path = dir.write("DATA.BIN", numbered_bytes(2500));
+  const std::string theirs(2500, '#');
+  load(path);
+  backend.then([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << theirs;
+  });
+  next(1);
+  backend.alt('p');
+  edit(0, 1, "Z");
+  backend.alt('s');
+  answer(false);
+  run_script();
+  EXPECT_EQ(messages, std::vector<ShownMessage>{});
+  EXPECT_EQ(difference(file_bytes(path), replaced(theirs, 1, 1, "Z")), "");
+}
+
 TEST_F(WriteBackTest, PositionsPastFourGibibytesDoNotWrap) {
   // A sparse file whose block 4294967001-4294968000 holds 2^32; a 32-bit position would
   // land the edit near the start of the file.
