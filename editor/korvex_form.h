@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "editor/load_record.h"
-
 #include "forms/controls/app.h"
 #include "forms/controls/command_button.h"
 #include "forms/controls/form.h"

@@ -24,7 +24,7 @@ struct LoadRecord {
 // The host path of `dos_name` as the file channels would open it.
 std::string host_path_of(KorvexForm& window, const std::string& dos_name);
 
-// The record of the load shown in the window, nullopt when none or when hold_filename no
+// The record of the load shown in the window; null when none, or when hold_filename no
 // longer shows the name it was made for.
 const LoadRecord* current_load(const KorvexForm& window);
 
