@@ -16,12 +16,11 @@ namespace korvex {
 namespace {
 
 constexpr int kChannel = 2;
-constexpr const char* kTitle = "Korvex";
 
 double figure(const forms::Label& label) { return forms::text_to_number(label.caption()); }
 
 bool confirmed(KorvexForm& window, const std::optional<std::string>& question) {
-  return !question || forms::ask_yes_no(window.app(), *question, kTitle);
+  return !question || forms::ask_yes_no(window.app(), *question);
 }
 
 // Opens the file the block was read from and asks first wherever the write would not simply

@@ -1,6 +1,7 @@
 #include "forms/dos/channels.h"
 
 #include <cerrno>
+#include <utility>
 
 #include "forms/dos/binary_file.h"
 #include "forms/core/errors.h"
@@ -38,9 +39,13 @@ FileChannels::FileChannels(DosFileSystem& dos, HostFs& host) : dos_(dos), host_(
 
 FileChannels::~FileChannels() { discard_all(); }
 
-FileChannels::Channel& FileChannels::opened(int channel) const {
+const FileChannels::Channel& FileChannels::opened(int channel) const {
   if (!valid_number(channel) || !channels_[channel]) raise_error(kBadFileNameOrNumber);
   return *channels_[channel];
+}
+
+FileChannels::Channel& FileChannels::opened(int channel) {
+  return const_cast<Channel&>(std::as_const(*this).opened(channel));
 }
 
 void FileChannels::open_binary(int channel, std::string_view dos_name) {
@@ -70,15 +75,16 @@ FileIdentity FileChannels::identity(int channel) const {
   const Channel& open = opened(channel);
   if (!open.binary) raise_error(kBadFileNameOrNumber);
   struct stat info {};
-  if (host_.fstat(open.binary->descriptor(), &info) != 0) raise_errno(errno);
+  if (const int error = host_.fstat(open.binary->descriptor(), info); error != 0) raise_errno(error);
   return identity_of(info);
 }
 
 std::optional<FileIdentity> FileChannels::identity_at(const std::string& host_path) const {
   struct stat info {};
-  if (host_.stat(host_path, &info) == 0) return identity_of(info);
-  if (errno == ENOENT) return std::nullopt;
-  raise_errno(errno);
+  const int error = host_.stat(host_path, info);
+  if (error == 0) return identity_of(info);
+  if (error == ENOENT) return std::nullopt;
+  raise_errno(error);
 }
 
 std::int64_t FileChannels::length(int channel) const {

@@ -110,7 +110,7 @@ TEST_F(WriteBackTest, AsksBeforeAWriteThatIsNotTheBlockPutBack) {
       run_script();
       const bool asks = *c.question != '\0';
       const std::vector<ShownMessage> expected_messages =
-          asks ? std::vector<ShownMessage>{{"Korvex", c.question}} : std::vector<ShownMessage>{};
+          asks ? std::vector<ShownMessage>{{"", c.question}} : std::vector<ShownMessage>{};
       EXPECT_EQ(without_blanks(messages), without_blanks(expected_messages)) << what;
       const std::string expected = (yes || !asks) ? c.written(old) : old;
       EXPECT_EQ(difference(file_bytes(path), expected), "") << what;
@@ -169,7 +169,7 @@ TEST_F(WriteBackTest, AsksBeforeWritingIntoAFileChangedOnDisk) {
                                        ? dos_path_of(path) + " has changed on disk since this block was read. "
                                                              "Write the block back anyway?"
                                        : dos_path_of(path) + " no longer exists. Create it and write the block back?";
-      const std::vector<ShownMessage> expected_messages(yes ? 1 : 2, ShownMessage{"Korvex", question});
+      const std::vector<ShownMessage> expected_messages(yes ? 1 : 2, ShownMessage{"", question});
       EXPECT_EQ(without_blanks(messages), without_blanks(expected_messages)) << what;
       if (yes) {
         std::string expected = after_other_writer.value_or("");
