@@ -27,7 +27,7 @@ bool block_ends_at_end_of_file(const KorvexForm& window) {
 std::string open_for_paging(KorvexForm& window) {
   window.stat->set_caption("PLEASE WAIT");
   std::string host_path = host_path_for_loaded_file(window);
-  window.app().files().open_binary_host(kChannel, host_path);
+  window.app().files().open_binary_host(kChannel, host_path, true);
   return host_path;
 }
 

@@ -41,7 +41,9 @@ class FileChannels {
   // (link_target.h) the file opens read-only.
   void open_binary(int channel, std::string_view dos_name);
   // The same for a host path already resolved from a DOS name (host_path_for_file).
-  void open_binary_host(int channel, const std::string& host_path);
+  // `for_reading_only`: the caller only reads, so an existing file is opened read-only
+  // first; what is found, created or raised is the same.
+  void open_binary_host(int channel, const std::string& host_path, bool for_reading_only = false);
 
   // Opens an output file: on close the file holds exactly what was printed, created or
   // replacing the old one in one step (its permissions kept, a trusted symlink followed;

@@ -193,7 +193,7 @@ TEST_F(PagingTest, FileShrinkingOrVanishingBetweenLoads) {
   EXPECT_EQ(std::filesystem::file_size(vanishing), 0u);
 }
 
-TEST_F(PagingTest, NextAndPrevOpenTheLoadedHostFileWithoutLookingItsNameUp) {
+TEST_F(PagingTest, NextAndPrevOpenTheLoadedHostFileToReadWithoutLookingItsNameUp) {
   // The upper-case name matches no host name exactly, so looking it up lists every
   // directory on the way from the root; the load already found the host file.
   const std::string path = make_file("page.bin", 2500);
@@ -204,6 +204,7 @@ TEST_F(PagingTest, NextAndPrevOpenTheLoadedHostFileWithoutLookingItsNameUp) {
     EXPECT_EQ(std::count(faults.calls().begin(), faults.calls().end(), "list_directory"), 0)
         << "the name was looked up again";
     EXPECT_EQ(std::count(faults.calls().begin(), faults.calls().end(), "open"), 2);
+    for (const int flags : faults.open_flags()) EXPECT_EQ(flags & O_ACCMODE, O_RDONLY) << "opened only to read";
   });
   run_script();
 }
@@ -404,7 +405,7 @@ TEST_F(OpenFileTest, AFailedLoadKeepsTheFileShownBefore) {
   load(old_path);
   const WindowState before = state();
   Message message;
-  backend.then([this] { faults.refuse_open_flags(O_RDWR, EACCES); });
+  backend.then([this] { faults.refuse_reading(EACCES); });
   open_file(new_path);
   backend.then([this, &message] { message = shown_message(); }).key(Key::kEnter);
   backend.then([this, before] { EXPECT_EQ(state(), before); });
