@@ -5,6 +5,7 @@
 
 #include "editor/handlers.h"
 #include "editor/korvex_form.h"
+#include "editor/label_figure.h"
 #include "editor/load_record.h"
 #include "editor/window_errors.h"
 #include "editor/write_back_questions.h"
@@ -16,8 +17,6 @@ namespace korvex {
 namespace {
 
 constexpr int kChannel = 2;
-
-double figure(const forms::Label& label) { return forms::text_to_number(label.caption()); }
 
 bool confirmed(KorvexForm& window, const std::optional<std::string>& question) {
   return !question || forms::ask_yes_no(window.app(), *question);
