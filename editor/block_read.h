@@ -9,6 +9,9 @@
 // text1 in one step.
 namespace korvex {
 
+// The most bytes a block holds: what every load reads at once.
+inline constexpr std::int64_t kBlockLimit = 1000;
+
 struct BlockRead {
   std::int64_t count;          // bytes appended, 0 to the limit
   std::int64_t last_position;  // first + count - 1: the block's last byte (first - 1 when empty)

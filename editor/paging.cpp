@@ -1,8 +1,11 @@
 #include <cstdint>
 
 #include "editor/block_load.h"
+#include "editor/block_read.h"
 #include "editor/handlers.h"
 #include "editor/korvex_form.h"
+#include "editor/load_record.h"
+#include "editor/label_figure.h"
 #include "editor/window_errors.h"
 #include "forms/core/text.h"
 
@@ -11,9 +14,6 @@ namespace korvex {
 namespace {
 
 constexpr int kChannel = 2;
-constexpr std::int64_t kBlockLimit = 1000;
-
-double figure(const forms::Label& label) { return forms::text_to_number(label.caption()); }
 
 std::int64_t position_in(const forms::Label& label) { return forms::round_to_whole(figure(label)); }
 
@@ -22,9 +22,12 @@ bool block_ends_at_end_of_file(const KorvexForm& window) {
   return figure(*window.file_size) == figure(*window.end_byte);
 }
 
-void open_for_paging(KorvexForm& window) {
+// The host file of the last load again, without resolving its name once more.
+std::string open_for_paging(KorvexForm& window) {
   window.stat->set_caption("PLEASE WAIT");
-  window.app().files().open_binary(kChannel, window.hold_filename->caption());
+  std::string host_path = host_path_for_loaded_file(window);
+  window.app().files().open_binary_host(kChannel, host_path, true);
+  return host_path;
 }
 
 void next_block(KorvexForm& window) {
@@ -32,8 +35,8 @@ void next_block(KorvexForm& window) {
     window.app().beep();
     return;
   }
-  open_for_paging(window);
-  load_block(window, kChannel, position_in(*window.end_byte) + 1, kBlockLimit);
+  const std::string file = open_for_paging(window);
+  load_block(window, kChannel, file, position_in(*window.end_byte) + 1, kBlockLimit);
 }
 
 void previous_block(KorvexForm& window) {
@@ -41,13 +44,13 @@ void previous_block(KorvexForm& window) {
     window.app().beep();
     return;
   }
-  open_for_paging(window);
+  const std::string file = open_for_paging(window);
   // The (at most 1000) bytes that end right before the current block.
   const std::int64_t before = position_in(*window.start_byte) - 1;
   if (before > kBlockLimit) {
-    load_block(window, kChannel, before - (kBlockLimit - 1), kBlockLimit);
+    load_block(window, kChannel, file, before - (kBlockLimit - 1), kBlockLimit);
   } else {
-    load_block(window, kChannel, 1, before);
+    load_block(window, kChannel, file, 1, before);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "forms/controls/console.h"
 #include "forms/core/errors.h"
 #include "forms/terminal/terminal_session.h"
+#include "startup/command_line_load.h"
 #include "startup/command_line_options.h"
 #include "startup/mainline.h"
 
@@ -21,11 +22,13 @@ int main(int argc, char** argv) {
   forms::TerminalSession terminal;
   forms::Console console;
   try {
+    // Said before the title screen, which would otherwise wait for an Enter in vain.
+    forms::TerminalBackend::check_usable();
     forms::App app(terminal);
     korvex::register_forms(app);
-    return korvex::MAINLINE(app, console, forms::command_tail(argc, argv));
+    return korvex::MAINLINE(app, console, forms::command_tail(argc, argv), korvex::typed_command_tail(argc, argv));
   } catch (const forms::TerminalUnavailable& error) {
-    std::fprintf(stderr, "%s\n", error.what());
+    console.print_error(error.what());
     return 1;
   } catch (const forms::QuitRequested&) {
     terminal.release();
