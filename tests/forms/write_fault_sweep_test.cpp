@@ -81,7 +81,9 @@ class Sweep {
     if (scenario_.old_bytes) {
       temp.write("TARGET.DAT", *scenario_.old_bytes);
       ::chmod(target.c_str(), kTargetMode);
-      if (scenario_.second_name) ::link(target.c_str(), temp.file("SECOND.DAT").c_str());
+      if (scenario_.second_name && ::link(target.c_str(), temp.file("SECOND.DAT").c_str()) != 0) {
+        ADD_FAILURE() << "cannot make the second name";
+      }
     }
     Outcome outcome;
     {
