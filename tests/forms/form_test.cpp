@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "forms/controls/app.h"
@@ -10,6 +12,7 @@
 #include "forms/core/errors.h"
 #include "forms/terminal/headless_backend.h"
 #include "forms/controls/label.h"
+#include "forms/controls/message_box.h"
 #include "forms/controls/picture_box.h"
 #include "forms/controls/text_box.h"
 
@@ -130,6 +133,17 @@ TEST_F(FormTest, EscThenALetterStandsForAltWhereNoButtonCancels) {
   EXPECT_EQ(log, (Log{"focus txtName", "focus cmdFirst", "click cmdFirst", "focus cmdThird"}));
 }
 
+// Esc, a ten-second pause, then "f" pressed the button of Alt+F instead of typing "f".
+TEST_F(FormTest, EscNoLongerStandsForAltOnceItsTimeIsOver) {
+  Form& form = test_form();
+  TextBox& box = form.get<TextBox>("txtName");
+  backend.key(Key::kEscape).push(Event::escape_timeout()).type("f");
+  backend.then([&form] { form.hide(); }).key(Key::kF12);
+  form.show();
+  EXPECT_EQ(box.text(), "f");
+  EXPECT_EQ(log, Log{"focus txtName"});
+}
+
 // A paste of "XY<Tab><Tab> " into a text box moved the focus to a button and pressed it.
 TEST_F(FormTest, PastedCharactersAreTextAndPressNothing) {
   Form& form = test_form();
@@ -151,6 +165,45 @@ TEST_F(FormTest, EnterPressesTheDefaultButtonAndEscTheCancelButtonWithoutMovingT
   backend.then([&form] { form.hide(); }).key(Key::kF12);
   form.show();
   EXPECT_EQ(log, (Log{"focus txtName", "click cmdInside", "click cmdThird", "focus cmdFirst", "click cmdFirst"}));
+}
+
+// A kind of control the form knows nothing of takes its access key and Enter through the
+// hooks every control has.
+class Toggle : public Control {
+ public:
+  // Its kind is any: the form never asks for it.
+  explicit Toggle(Log& log) : Control(ControlKind::kLabel, "tglKeep"), log_(log) { set_caption("&Keep"); }
+  bool takes_focus() const override { return true; }
+  bool wants_enter() const override { return true; }
+  bool press_access_key() override {
+    set_focus();
+    log_.push_back("access tglKeep");
+    return true;
+  }
+  bool handle_key(const Event& event) override {
+    if (event.key != Key::kEnter) return false;
+    log_.push_back("enter tglKeep");
+    return true;
+  }
+  void paint(Painter&) const override {}
+
+ private:
+  Log& log_;
+};
+
+TEST_F(FormTest, ControlsOfAnyKindTakeTheirAccessKeyAndEnter) {
+  Form& form = test_form();
+  form.get<CommandButton>("cmdFirst").set_default(true);
+  form.add<Toggle>(form, log).set_tab_index(9);
+  backend.alt('k').key(Key::kEnter);
+  backend.then([&form] { form.hide(); }).key(Key::kF12);
+  form.show();
+  EXPECT_EQ(log, (Log{"focus txtName", "access tglKeep", "enter tglKeep"}));
+  const Form& seen = form;
+  static_assert(std::is_same_v<decltype(seen.get<TextBox>("txtName")), const TextBox&>);
+  static_assert(std::is_same_v<decltype(seen.control("txtName")), const Control&>);
+  static_assert(std::is_same_v<decltype(seen.controls()), std::vector<const Control*>>);
+  EXPECT_EQ(seen.controls().back()->name(), "tglKeep");
 }
 
 TEST_F(FormTest, ModalShowReturnsWhenAHandlerHidesOrUnloadsTheForm) {
@@ -263,6 +316,24 @@ TEST_F(FormTest, MessageBoxIsModalAndTheFocusComesBack) {
   EXPECT_NE(shown.find(" Note "), std::string::npos) << shown;
 }
 
+// Rows break at line ends and at blanks within 60 characters; no character of the text is
+// lost where a row breaks and a row that fits takes no empty row after it.
+TEST_F(FormTest, MessageBoxRowsKeepEveryCharacterOfTheText) {
+  const auto rows_of = [this](const std::string& text) {
+    const std::unique_ptr<Form> box = make_message_box(app, text, "Note", 25, 80);
+    std::vector<std::string> rows;
+    for (const Control* control : box->controls()) {
+      if (control->name().rfind("Text", 0) == 0) rows.push_back(control->caption());
+    }
+    return rows;
+  };
+  const std::string a60(60, 'A');
+  EXPECT_EQ(rows_of(a60), (std::vector<std::string>{a60}));
+  EXPECT_EQ(rows_of(a60 + " " + std::string(59, 'B') + "C\nD"),
+            (std::vector<std::string>{a60, std::string(59, 'B') + "C", "D"}));
+  EXPECT_EQ(rows_of("one two\r\n\rthree"), (std::vector<std::string>{"one two", "", "three"}));
+}
+
 TEST_F(FormTest, AClickFocusesAndPressesTheButtonUnderIt) {
   Form& form = test_form();
   form.get<CommandButton>("cmdThird").on_click = [&form] { form.hide(); };
@@ -286,6 +357,41 @@ TEST_F(FormTest, AClickThatFocusesATextBoxKeepsWhatFocusGainedSelected) {
     form.hide();
   }).key(Key::kF12);
   form.show();
+}
+
+// The first click on a text box while a button had the focus only moved the focus: the
+// caret stayed where it was until a second click.
+TEST_F(FormTest, TheClickThatFocusesATextBoxAlsoPlacesItsCaret) {
+  Form& form = test_form();
+  TextBox& box = form.get<TextBox>("txtName");
+  box.set_text("abcdef");
+  backend.key(Key::kTab).click(0, 12).then([&] {
+    EXPECT_EQ(form.focused(), &box);
+    EXPECT_EQ(box.selection_start(), 4);
+    EXPECT_EQ(log, (Log{"focus txtName", "focus cmdFirst", "focus txtName"}));
+    form.hide();
+  }).key(Key::kF12);
+  form.show();
+}
+
+// The file-name box's selection stayed drawn after the focus had gone to a list, so two
+// controls seemed to have the focus.
+TEST_F(FormTest, ATextBoxDrawsItsSelectionOnlyWhileItHasTheFocus) {
+  Form& form = test_form();
+  form.set_visible(true);
+  TextBox& box = form.get<TextBox>("txtName");
+  box.set_text("*.*");
+  box.set_focus();
+  box.set_selection_length(3);
+  auto back_at_box = [&form] {
+    Screen screen(25, 80);
+    form.paint_all(screen);
+    return screen.at(0, 8).back;
+  };
+  EXPECT_EQ(back_at_box(), kBlack) << "selected while focused";
+  form.get<CommandButton>("cmdFirst").set_focus();
+  EXPECT_EQ(back_at_box(), kLightGrey) << "not drawn without the focus";
+  EXPECT_EQ(box.selection_length(), 3) << "the selection itself stays";
 }
 
 TEST_F(FormTest, PanelControlsAreDrawnInsideItsBorder) {
