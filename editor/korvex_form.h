@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
+#include "editor/load_record.h"
 #include "forms/controls/app.h"
 #include "forms/controls/command_button.h"
 #include "forms/controls/form.h"
@@ -50,6 +52,9 @@ class KorvexForm : public forms::Form {
   forms::Label* oct_output;
   forms::Label* Label13;
   forms::Label* Label14;
+
+  // The last load's host file and its identity; not part of the stored design.
+  std::optional<LoadRecord> load_record;
 
  private:
   void bind_handlers();
