@@ -1,15 +1,14 @@
 #pragma once
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "tests/support/temp_dir.h"
 
 namespace korvex_bench {
 
@@ -18,12 +17,8 @@ namespace korvex_bench {
 // at the end.
 class ScratchFile {
  public:
-  ScratchFile(std::int64_t size, std::int64_t tail, std::string_view tail_bytes = "k") {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/korvex-bench-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    directory_ = pattern;
-    host_path_ = directory_ + "/BLOCK.BIN";
+  ScratchFile(std::int64_t size, std::int64_t tail, std::string_view tail_bytes = "k")
+      : host_path_(directory_.file("BLOCK.BIN")) {
     const int fd = ::open(host_path_.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
     std::string bytes;
     while (bytes.size() < static_cast<std::size_t>(tail)) bytes += tail_bytes;
@@ -33,12 +28,6 @@ class ScratchFile {
     if (fd >= 0) ::close(fd);
     if (!made) throw std::runtime_error("cannot make " + host_path_);
   }
-  ~ScratchFile() {
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
-  }
-  ScratchFile(const ScratchFile&) = delete;
-  ScratchFile& operator=(const ScratchFile&) = delete;
 
   // The DOS name: drive C: is the host root, and host names match without regard to case.
   std::string dos_name() const {
@@ -48,7 +37,7 @@ class ScratchFile {
   }
 
  private:
-  std::string directory_;
+  korvex_test::TempDir directory_{"korvex-bench"};
   std::string host_path_;
 };
 
