@@ -1,6 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+
+#include "editor/find_request.h"
 
 #include "forms/controls/app.h"
 #include "forms/controls/command_button.h"
@@ -51,8 +54,12 @@ class KorvexForm : public forms::Form {
   forms::Label* Label13;
   forms::Label* Label14;
 
+  // The last search of Find, which F3 and Shift+F3 repeat.
+  std::optional<FindRequest> last_find;
+
  private:
   void bind_handlers();
+  bool take_shortcut(const forms::Event& event);
 };
 
 // The name under which the run time loads the window, and its stored design.

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "forms/controls/app.h"
+#include "forms/controls/check_box.h"
 #include "forms/controls/command_button.h"
 #include "forms/core/errors.h"
 #include "forms/controls/label.h"
@@ -225,6 +226,7 @@ void Form::dispatch_event(const Event& event) {
           return;
         }
       }
+      if (key_preview && key_preview(event)) return;
       if (dispatch_form_key(event)) return;
       if (focused_ != nullptr && focused_->focusable() && focused_->handle_key(event)) return;
       dispatch_access_key(event);
@@ -277,6 +279,11 @@ bool Form::dispatch_access_key(const Event& event) {
     if (auto* button = dynamic_cast<CommandButton*>(control)) {
       set_focus(*button);
       raise(button->on_click);
+      return true;
+    }
+    if (auto* box = dynamic_cast<CheckBox*>(control)) {
+      set_focus(*box);
+      box->toggle();
       return true;
     }
     if (auto* label = dynamic_cast<Label*>(control); label != nullptr && label->access_marks()) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "forms/controls/app.h"
+
 namespace forms {
 namespace {
 
@@ -49,7 +51,16 @@ void TextBox::set_selection_length(int count) {
   scroll_to_caret();
 }
 
+void TextBox::set_selection(int anchor, int caret) {
+  anchor_ = std::clamp(anchor, 0, length());
+  caret_ = std::clamp(caret, 0, length());
+  scroll_to_caret();
+}
+
 bool TextBox::handle_key(const Event& event) {
+  if (byte_codes_) {
+    if (const std::optional<bool> used = take_byte_code(event)) return *used;
+  }
   if (!uses_key(event)) return false;
   if (event.key == Key::kCharacter) raise(on_key_press, event.key_code(), shift_state(event));
   const bool changed = apply_key(event);
@@ -57,6 +68,20 @@ bool TextBox::handle_key(const Event& event) {
   if (changed) raise(on_change);
   raise(on_key_release, event.key_code(), shift_state(event));
   return true;
+}
+
+std::optional<bool> TextBox::take_byte_code(const Event& event) {
+  using Kind = ByteCodeEntry::Outcome::Kind;
+  const ByteCodeEntry::Outcome outcome = byte_code_.feed(event);
+  switch (outcome.kind) {
+    case Kind::kPassed: return std::nullopt;
+    case Kind::kHeld: return true;
+    case Kind::kTyped: return handle_key(Event::character(outcome.byte));
+    case Kind::kRefused:
+      if (form() != nullptr) form()->app().beep();
+      return true;
+  }
+  return std::nullopt;
 }
 
 bool TextBox::handle_mouse(const Event& event, int row, int column) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "forms/controls/byte_code_entry.h"
 #include "forms/controls/control.h"
 
 // A text box. Single-line: one row that scrolls sideways to keep the caret visible.
@@ -32,6 +34,15 @@ class TextBox : public Control {
   void set_selection_start(int start);    // clamped to the text; the selection becomes empty
   void set_selection_length(int length);  // from the selection start, clamped to the text
   bool overwrite() const { return overwrite_; }
+  // Selects from `anchor` to `caret` (both clamped to the text), the caret at the second.
+  void set_selection(int anchor, int caret);
+
+  // Whether Ctrl+V and a code types any byte (ByteCodeEntry); off unless set.
+  bool byte_codes() const { return byte_codes_; }
+  void set_byte_codes(bool on) {
+    byte_codes_ = on;
+    byte_code_.cancel();
+  }
 
   bool takes_focus() const override { return true; }
   bool wants_enter() const override { return multi_line_; }
@@ -42,6 +53,7 @@ class TextBox : public Control {
 
  private:
   bool uses_key(const Event& event) const;
+  std::optional<bool> take_byte_code(const Event& event);  // whether the key was used, when it was the entry's
   bool apply_key(const Event& event);  // returns whether the text changed
   bool type_byte(char byte);
   bool erase(int direction);  // -1 the byte before the caret, 1 the byte at it
@@ -63,6 +75,8 @@ class TextBox : public Control {
   bool overwrite_ = false;
   int first_row_ = 0;     // multi-line: the grid row shown at the top
   int first_column_ = 0;  // single-line: the offset shown at the left
+  bool byte_codes_ = false;
+  ByteCodeEntry byte_code_;
 };
 
 }  // namespace forms

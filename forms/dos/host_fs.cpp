@@ -44,6 +44,8 @@ class RealHostFs final : public HostFs {
     return retry_interrupted([&] { return ::pread(fd, buffer, count, offset); });
   }
 
+  off_t lseek(int fd, off_t offset, int whence) override { return ::lseek(fd, offset, whence); }
+
   ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) override {
     return retry_interrupted([&] { return ::pwrite(fd, buffer, count, offset); });
   }

@@ -26,6 +26,7 @@ class HostFs {
   virtual ssize_t pread(int fd, void* buffer, size_t count, off_t offset) = 0;
   virtual ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) = 0;
   virtual int fstat(int fd, struct stat* info) = 0;
+  virtual off_t lseek(int fd, off_t offset, int whence) = 0;  // SEEK_DATA and SEEK_HOLE too
   virtual int stat(const std::string& path, struct stat* info) = 0;
   virtual int lstat(const std::string& path, struct stat* info) = 0;
   virtual int access(const std::string& path, int mode) = 0;  // checks the effective ids

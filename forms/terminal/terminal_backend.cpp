@@ -177,6 +177,7 @@ struct TerminalBackend::State {
   void set_cursor_shape(int shape);
 
   Event next_event();
+  std::optional<Event> poll_event();
   Event finish(int signal_number);
   std::optional<Event> handle_signals();
   std::optional<Event> read_input();
@@ -262,6 +263,12 @@ Event TerminalBackend::State::next_event() {
     if (!wait_for_input()) return finish(signals.take().quit);
   }
   return Event::quit();
+}
+
+std::optional<Event> TerminalBackend::State::poll_event() {
+  if (finished) return Event::quit();
+  if (std::optional<Event> event = handle_signals()) return event;
+  return read_input();
 }
 
 Event TerminalBackend::State::finish(int signal_number) {
@@ -418,6 +425,8 @@ void TerminalBackend::present(const Screen& screen, const std::optional<Cursor>&
 }
 
 Event TerminalBackend::next_event() { return state_->next_event(); }
+
+std::optional<Event> TerminalBackend::poll_event() { return state_->poll_event(); }
 
 void TerminalBackend::beep() { state_->ring(); }
 

@@ -71,10 +71,23 @@ TEST(TerminalKeys, CharactersWithoutACodePage850ByteAreRefused) {
   }
 }
 
-TEST(TerminalKeys, ControlCharactersAndUnknownCodesAreIgnored) {
-  const RawKey ignored[] = {character(0), character(1) /* Ctrl+A */, character(26), character(0x85),
+TEST(TerminalKeys, OtherControlCharactersAndUnknownCodesAreIgnored) {
+  const RawKey ignored[] = {character(0), character(0x1C), character(0x1F), character(0x85),
                             function(KEY_MOUSE), function(KEY_F(40)), function(0x7FFF)};
   for (RawKey key : ignored) EXPECT_EQ(translate_key(key).outcome, Outcome::kIgnored) << key.code;
+}
+
+TEST(TerminalKeys, CtrlLettersComeAsTheLetterWithCtrl) {
+  // Ctrl+H, I, J and M are Backspace, Tab and Enter (above); the others are Ctrl+letter.
+  const struct {
+    int code;
+    char letter;
+  } cases[] = {{1, 'A'}, {6, 'F'}, {7, 'G'}, {22, 'V'}, {26, 'Z'}};
+  for (const auto& c : cases) {
+    const KeyTranslation translation = translate_key(character(c.code));
+    EXPECT_EQ(translation.outcome, Outcome::kEvent) << c.code;
+    EXPECT_EQ(translation.event, Event::character(static_cast<std::uint8_t>(c.letter), kCtrl)) << c.code;
+  }
 }
 
 TEST(TerminalKeys, ExtendedKeysTheTerminalDefinesAreLookedUp) {

@@ -73,6 +73,11 @@ ssize_t FaultFs::pread(int fd, void* buffer, size_t count, off_t offset) {
   return inner_.pread(fd, buffer, count, offset);
 }
 
+off_t FaultFs::lseek(int fd, off_t offset, int whence) {
+  if (fails("lseek")) return -1;
+  return inner_.lseek(fd, offset, whence);
+}
+
 ssize_t FaultFs::pwrite(int fd, const void* buffer, size_t count, off_t offset) {
   const Verdict verdict = record("pwrite");
   if (verdict == Verdict::kShort && count >= 2) {

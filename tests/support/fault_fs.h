@@ -39,6 +39,7 @@ class FaultFs : public forms::HostFs {
   ssize_t pread(int fd, void* buffer, size_t count, off_t offset) override;
   ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) override;
   int fstat(int fd, struct stat* info) override;
+  off_t lseek(int fd, off_t offset, int whence) override;
   int stat(const std::string& path, struct stat* info) override;
   int lstat(const std::string& path, struct stat* info) override;
   int access(const std::string& path, int mode) override;
