@@ -25,7 +25,7 @@ void find(KorvexForm& window, const FindRequest& request, bool forward) {
   }
   const std::optional<std::string> bytes = pattern_bytes(request);
   if (!bytes) {
-    app.message_box(request.hex ? "Hex must be pairs of the digits 0-9 and A-F, such as 4D 5A 90 00"
+    app.message_box(request.hex ? "Hex must be byte pairs such as 4D 5A 90 00"
                                 : "Type the text to find",
                     0, kTitle);
     return;
