@@ -32,6 +32,7 @@ void TextBox::set_text(std::string text) {
   text_ = std::move(text);
   anchor_ = caret_ = 0;
   first_row_ = first_column_ = 0;
+  byte_code_.cancel();
   if (changed) raise(on_change);
 }
 
@@ -68,6 +69,10 @@ bool TextBox::handle_key(const Event& event) {
   if (changed) raise(on_change);
   raise(on_key_release, event.key_code(), shift_state(event));
   return true;
+}
+
+void TextBox::focus_changed(bool has_focus) {
+  if (!has_focus) byte_code_.cancel();
 }
 
 std::optional<bool> TextBox::take_byte_code(const Event& event) {

@@ -50,6 +50,7 @@ class TextBox : public Control {
   std::optional<Cursor> cursor() const override;
   bool handle_key(const Event& event) override;
   bool handle_mouse(const Event& event, int row, int column) override;
+  void focus_changed(bool has_focus) override;  // leaving the box ends a started byte code
 
  private:
   bool uses_key(const Event& event) const;

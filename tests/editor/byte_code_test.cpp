@@ -53,6 +53,12 @@ TEST_F(ByteCodeTest, OverwriteModeReplacesTheByteAtTheCaretAndAKeyAfterARefusalI
     EXPECT_EQ(backend.beeps(), 1) << "Left cancels the code";
     EXPECT_EQ(window->text1->text(), "\x01qz") << "the caret did not move; q overwrites";
   });
+  // A code started before the focus left the block is over when it comes back.
+  press_ctrl('V');
+  backend.key(Key::kTab).key(Key::kTab, forms::kShift).type("0").then([this] {
+    EXPECT_EQ(window->text1->text(), "\x01q0") << "an ordinary 0";
+    EXPECT_EQ(backend.beeps(), 1);
+  });
   run_script();
 }
 
