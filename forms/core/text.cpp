@@ -11,8 +11,6 @@
 namespace forms {
 namespace {
 
-constexpr int kSignificantDigits = 7;
-
 // Texts are built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + temporary.
 std::string signed_text(bool negative, std::string_view digits) {
   std::string text(1, negative ? '-' : ' ');
@@ -20,92 +18,13 @@ std::string signed_text(bool negative, std::string_view digits) {
   return text;
 }
 
-std::string digits_in_base(std::uint64_t value, unsigned base) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string digits;
-  do {
-    digits.push_back(kDigits[value % base]);
-    value /= base;
-  } while (value != 0);
-  std::reverse(digits.begin(), digits.end());
+// Upper-case digits of an unsigned number in base 8, 10 or 16.
+std::string digits_in_base(std::uint64_t value, int base) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, base);
+  std::string digits(buffer, result.ptr);
+  for (char& c : digits) c = static_cast<char>(upper_case_byte(static_cast<std::uint8_t>(c)));
   return digits;
-}
-
-// A float's significant digits (no leading or trailing zeros) and the power of ten of the
-// first one, so that the value is d.ddd x 10^exponent.
-struct DecimalDigits {
-  std::string digits;
-  int exponent = 0;
-};
-
-// Every float has a finite decimal expansion of at most 112 significant digits; asking for
-// more than that yields the exact value, which the half-up rounding below needs.
-DecimalDigits exact_digits(float magnitude) {
-  char buffer[160];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(magnitude),
-                                    std::chars_format::scientific, 120);
-  const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
-  const std::size_t e = text.find('e');
-  DecimalDigits out;
-  for (char c : text.substr(0, e)) {
-    if (c != '.') out.digits.push_back(c);
-  }
-  std::from_chars(text.data() + e + 1 + (text[e + 1] == '+'), text.data() + text.size(), out.exponent);
-  return out;
-}
-
-DecimalDigits rounded_half_up(DecimalDigits value) {
-  if (value.digits.size() > kSignificantDigits) {
-    const bool round_up = value.digits[kSignificantDigits] >= '5';
-    value.digits.resize(kSignificantDigits);
-    if (round_up) {
-      int i = kSignificantDigits - 1;
-      while (i >= 0 && value.digits[static_cast<std::size_t>(i)] == '9') {
-        value.digits[static_cast<std::size_t>(i)] = '0';
-        --i;
-      }
-      if (i < 0) {
-        value.digits.insert(value.digits.begin(), '1');
-        value.digits.pop_back();
-        ++value.exponent;
-      } else {
-        ++value.digits[static_cast<std::size_t>(i)];
-      }
-    }
-  }
-  while (value.digits.size() > 1 && value.digits.back() == '0') value.digits.pop_back();
-  return value;
-}
-
-// Plain notation counts integer digits and fraction digits (leading zeros included).
-bool fits_plain(const DecimalDigits& value) {
-  const int count = static_cast<int>(value.digits.size());
-  const int plain_digits = value.exponent >= 0 ? std::max(value.exponent + 1, count)
-                                               : -value.exponent - 1 + count;
-  return plain_digits <= kSignificantDigits;
-}
-
-std::string plain_text(const DecimalDigits& value) {
-  if (value.exponent < 0) {
-    std::string text(static_cast<std::size_t>(-value.exponent), '0');
-    text[0] = '.';
-    return text += value.digits;
-  }
-  const auto integer_digits = static_cast<std::size_t>(value.exponent) + 1;
-  if (value.digits.size() <= integer_digits) {
-    return value.digits + std::string(integer_digits - value.digits.size(), '0');
-  }
-  std::string text = value.digits;
-  return text.insert(integer_digits, 1, '.');
-}
-
-std::string exponent_text(const DecimalDigits& value) {
-  std::string text = value.digits.substr(0, 1);
-  if (value.digits.size() > 1) (text += '.') += std::string_view(value.digits).substr(1);
-  text += value.exponent < 0 ? "E-" : "E+";
-  std::string power = digits_in_base(static_cast<std::uint64_t>(std::abs(value.exponent)), 10);
-  if (power.size() < 2) power.insert(power.begin(), '0');
-  return text + power;
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -170,14 +89,6 @@ std::string decimal_text(std::int64_t value) {
   const std::uint64_t magnitude =
       value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   return signed_text(value < 0, digits_in_base(magnitude, 10));
-}
-
-std::string decimal_text(float value) {
-  if (std::isnan(value)) return " NaN";
-  if (std::isinf(value)) return signed_text(value < 0, "Inf");
-  if (value == 0) return " 0";
-  const DecimalDigits digits = rounded_half_up(exact_digits(std::fabs(value)));
-  return signed_text(value < 0, fits_plain(digits) ? plain_text(digits) : exponent_text(digits));
 }
 
 std::string hex_text(std::int32_t value) { return digits_in_base(static_cast<std::uint32_t>(value), 16); }
@@ -246,11 +157,6 @@ int char_code(std::string_view text) {
   return static_cast<unsigned char>(text[0]);
 }
 
-std::string char_of_code(int code) {
-  require(code >= 0 && code <= 255);
-  return std::string(1, static_cast<char>(code));
-}
-
 std::string substring(std::string_view text, std::int64_t start, std::int64_t length) {
   require(start >= 1 && length >= 0);
   const std::size_t offset = clamped_size(start - 1);
@@ -260,17 +166,6 @@ std::string substring(std::string_view text, std::int64_t start, std::int64_t le
 
 std::string substring(std::string_view text, std::int64_t start) {
   return substring(text, start, std::numeric_limits<std::int64_t>::max());
-}
-
-std::string left_part(std::string_view text, std::int64_t count) {
-  require(count >= 0);
-  return std::string(text.substr(0, clamped_size(count)));
-}
-
-std::string right_part(std::string_view text, std::int64_t count) {
-  require(count >= 0);
-  const std::size_t kept = std::min(text.size(), clamped_size(count));
-  return std::string(text.substr(text.size() - kept));
 }
 
 std::string upper_case(std::string_view text) {
@@ -297,15 +192,6 @@ std::int64_t find_text(std::string_view haystack, std::string_view needle, std::
   if (offset >= haystack.size()) return 0;
   const std::size_t found = haystack.find(needle, offset);
   return found == std::string_view::npos ? 0 : static_cast<std::int64_t>(found) + 1;
-}
-
-int compare_text(std::string_view a, std::string_view b) {
-  const std::size_t common = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < common; ++i) {
-    const int difference = static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i]);
-    if (difference != 0) return difference;
-  }
-  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
 std::uint8_t one_byte_field(std::string_view text) {

@@ -12,13 +12,6 @@ namespace forms {
 // without leading zeros (" 0", "-5", " 1000").
 std::string decimal_text(std::int64_t value);
 
-// Decimal text of a single-precision number: the same sign rule, at most 7 significant
-// digits rounded half up, no trailing zeros; plain when it fits in 7 digits (" 1000",
-// " .05"), otherwise one digit, a point and further digits if any, "E", the exponent's
-// sign and two or more exponent digits (" 1.234568E+07", " 1E-08"). Infinities and NaN,
-// which no program value reaches, show as " Inf", "-Inf" and " NaN".
-std::string decimal_text(float value);
-
 // Upper-case hexadecimal and octal digits of a 32-bit number, no leading zeros, "0" for 0;
 // a negative value shows its two's-complement bits ("FFFFFFFF").
 std::string hex_text(std::int32_t value);
@@ -37,18 +30,10 @@ std::int64_t round_to_whole(double value);
 // Code (0-255) of the first character; error 5 for an empty text.
 int char_code(std::string_view text);
 
-// The one-character text of a code 0-255; error 5 outside that range.
-std::string char_of_code(int code);
-
 // Up to `length` characters from 1-based `start`; the rest of the text without a length.
 // Error 5 when start < 1 or length < 0; empty when start lies past the end.
 std::string substring(std::string_view text, std::int64_t start, std::int64_t length);
 std::string substring(std::string_view text, std::int64_t start);
-
-// The first or last `count` characters (all when the text is shorter); error 5 when
-// count < 0.
-std::string left_part(std::string_view text, std::int64_t count);
-std::string right_part(std::string_view text, std::int64_t count);
 
 // a-z and the accented lower-case letters of code page 850 in upper case.
 std::string upper_case(std::string_view text);
@@ -62,9 +47,6 @@ std::string trim_blanks(std::string_view text);
 // when start lies past the end. An empty needle is found at `start` (within the text).
 // Error 5 when start < 1.
 std::int64_t find_text(std::string_view haystack, std::string_view needle, std::int64_t start = 1);
-
-// Byte-wise comparison by unsigned values; a prefix sorts first. Returns <0, 0 or >0.
-int compare_text(std::string_view a, std::string_view b);
 
 // The byte a one-byte field takes from a text: its first byte, a blank when it is empty.
 std::uint8_t one_byte_field(std::string_view text);

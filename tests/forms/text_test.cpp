@@ -26,24 +26,6 @@ TEST(Text, DecimalTextOfWholeNumbers) {
   for (const Case& c : cases) EXPECT_EQ(decimal_text(c.value), c.text) << c.value;
 }
 
-TEST(Text, DecimalTextOfSinglePrecision) {
-  struct Case { float value; const char* text; };
-  const Case cases[] = {
-      {0.0f, " 0"}, {-0.0f, " 0"}, {1000.0f, " 1000"}, {-5.0f, "-5"},
-      {0.05f, " .05"}, {-0.5f, "-.5"}, {0.1f, " .1"}, {123456.75f, " 123456.8"},
-      {9999999.0f, " 9999999"}, {1234567.5f, " 1234568"},
-      {1234566.5f, " 1234567"},            // an exact half goes up, not to even
-      {1e-7f, " .0000001"},                // six leading zeros and one digit still fit
-      {1e7f, " 1E+07"}, {12345678.0f, " 1.234568E+07"}, {1e-8f, " 1E-08"},
-      {-2.5e-10f, "-2.5E-10"},
-      {0.0012345675f, " 1.234567E-03"},    // nine plain digits: the exact value is below the half
-      {0.009999999776482582f, " .01"},     // rounding carries into a new leading digit
-      {99999997952.0f, " 1E+11"},
-      {3.4028235e38f, " 3.402823E+38"}, {1.4e-45f, " 1.401298E-45"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(decimal_text(c.value), c.text) << c.text;
-}
-
 TEST(Text, HexAndOctalText) {
   struct Case { std::int32_t value; const char* hex; const char* octal; };
   const Case cases[] = {
@@ -88,18 +70,14 @@ TEST(Text, RoundToWholeTakesHalvesToEven) {
 TEST(Text, CharacterCodes) {
   EXPECT_EQ(char_code("AB"), 65);
   EXPECT_EQ(char_code("\xFF"), 255);
-  EXPECT_EQ(char_of_code(0), std::string(1, '\0'));
-  EXPECT_EQ(char_of_code(255), "\xFF");
   EXPECT_EQ(one_byte_field("xyz"), 'x');
   EXPECT_EQ(one_byte_field("\x82"), 0x82);
   EXPECT_EQ(one_byte_field(""), ' ');
 
   EXPECT_EQ(error_of([] { char_code(""); }), kIllegalFunctionCall) << "char_code(\"\")";
-  EXPECT_EQ(error_of([] { char_of_code(-1); }), kIllegalFunctionCall) << "char_of_code(-1)";
-  EXPECT_EQ(error_of([] { char_of_code(256); }), kIllegalFunctionCall) << "char_of_code(256)";
 }
 
-TEST(Text, SubstringsAndParts) {
+TEST(Text, Substrings) {
   constexpr std::int64_t kRest = -1;
   struct Case { const char* text; std::int64_t start, length; const char* part; };
   const Case cases[] = {
@@ -112,18 +90,10 @@ TEST(Text, SubstringsAndParts) {
     const std::string part = c.length == kRest ? substring(c.text, c.start) : substring(c.text, c.start, c.length);
     EXPECT_EQ(part, c.part) << c.text << " from " << c.start << " length " << c.length;
   }
-  EXPECT_EQ(left_part("HELLO", 2), "HE");
-  EXPECT_EQ(left_part("HELLO", 9), "HELLO");
-  EXPECT_EQ(left_part("HELLO", 0), "");
-  EXPECT_EQ(right_part("HELLO", 2), "LO");
-  EXPECT_EQ(right_part("HELLO", 9), "HELLO");
-  EXPECT_EQ(right_part("HELLO", 0), "");
 
   EXPECT_EQ(error_of([] { substring("HELLO", 0, 1); }), kIllegalFunctionCall) << "start 0";
   EXPECT_EQ(error_of([] { substring("HELLO", 1, -1); }), kIllegalFunctionCall) << "length -1";
   EXPECT_EQ(error_of([] { substring("", 0); }), kIllegalFunctionCall) << "start 0, no length";
-  EXPECT_EQ(error_of([] { left_part("HELLO", -1); }), kIllegalFunctionCall) << "left -1";
-  EXPECT_EQ(error_of([] { right_part("HELLO", -1); }), kIllegalFunctionCall) << "right -1";
 }
 
 TEST(Text, FindText) {
@@ -147,21 +117,6 @@ TEST(Text, UpperCaseAndTrimmingTouchOnlyTheirBytes) {
   EXPECT_EQ(trim_blanks("  a b  "), "a b");
   EXPECT_EQ(trim_blanks("\t a \t"), "\t a \t");
   EXPECT_EQ(trim_blanks("   "), "");
-}
-
-TEST(Text, CompareTextByUnsignedBytes) {
-  struct Case { const char* a; const char* b; int sign; };
-  const Case cases[] = {
-      {"", "", 0}, {"ABC", "ABC", 0}, {"AB", "ABC", -1}, {"", "A", -1}, {"ABD", "ABC", 1},
-      {"\x82", "z", 1},  // a byte above 127 sorts after ASCII
-      {"a", "B", 1},
-  };
-  for (const Case& c : cases) {
-    const int result = compare_text(c.a, c.b);
-    EXPECT_EQ((result > 0) - (result < 0), c.sign) << '"' << c.a << "\" vs \"" << c.b << '"';
-    const int reversed = compare_text(c.b, c.a);
-    EXPECT_EQ((reversed > 0) - (reversed < 0), -c.sign) << '"' << c.b << "\" vs \"" << c.a << '"';
-  }
 }
 
 }  // namespace
