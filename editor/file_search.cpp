@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -88,16 +89,25 @@ std::vector<Range> ranges_to_search(forms::HostFs& host, const OpenFile& file, c
   return ranges;
 }
 
-std::uint8_t fold(std::uint8_t byte) { return forms::upper_case_byte(byte); }
+// Letters in upper case, through a table of the run time's conversion: it runs over every
+// byte searched.
+void fold_all(char* bytes, std::size_t count) {
+  static const std::array<char, 256> table = [] {
+    std::array<char, 256> upper{};
+    for (std::size_t i = 0; i < upper.size(); ++i) {
+      upper[i] = static_cast<char>(forms::upper_case_byte(static_cast<std::uint8_t>(i)));
+    }
+    return upper;
+  }();
+  for (std::size_t i = 0; i < count; ++i) bytes[i] = table[static_cast<unsigned char>(bytes[i])];
+}
 
 class Searcher {
  public:
   Searcher(forms::HostFs& host, const OpenFile& file, const BytePattern& pattern, const SearchProgress& progress)
       : host_(host), file_(file), match_case_(pattern.match_case), progress_(progress) {
     needle_ = pattern.bytes;
-    if (!match_case_) std::transform(needle_.begin(), needle_.end(), needle_.begin(), [](char c) {
-      return static_cast<char>(fold(static_cast<std::uint8_t>(c)));
-    });
+    if (!match_case_) fold_all(needle_.data(), needle_.size());
     length_ = static_cast<std::int64_t>(needle_.size());
     chunk_ = std::max(kChunk, 2 * length_);
     buffer_.resize(static_cast<std::size_t>(chunk_));
@@ -138,12 +148,7 @@ class Searcher {
   std::int64_t read(std::int64_t at, std::int64_t count) {
     const ssize_t got = forms::read_fully(host_, file_.fd(), buffer_.data(), static_cast<std::size_t>(count), at);
     if (got < 0) forms::raise_errno(errno);
-    if (!match_case_) {
-      for (ssize_t i = 0; i < got; ++i) {
-        buffer_[static_cast<std::size_t>(i)] =
-            static_cast<char>(fold(static_cast<std::uint8_t>(buffer_[static_cast<std::size_t>(i)])));
-      }
-    }
+    if (!match_case_) fold_all(buffer_.data(), static_cast<std::size_t>(got));
     return got;
   }
 
