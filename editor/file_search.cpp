@@ -29,17 +29,16 @@ struct Range {
 class OpenFile {
  public:
   OpenFile(forms::HostFs& host, const std::string& path) : host_(host) {
-    fd_ = host_.open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
-    if (fd_ < 0) forms::raise_errno(errno);
+    if (const int error = host_.open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0, fd_)) forms::raise_errno(error);
     struct stat info {};
-    if (host_.fstat(fd_, &info) != 0) fail(errno);
+    if (const int error = host_.fstat(fd_, info)) fail(error);
     if (!S_ISREG(info.st_mode)) {
-      host_.close(fd_);
+      close();
       forms::raise_error(forms::kPathFileAccessError);
     }
     size_ = info.st_size;
   }
-  ~OpenFile() { host_.close(fd_); }
+  ~OpenFile() { close(); }
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
 
@@ -48,9 +47,11 @@ class OpenFile {
 
  private:
   [[noreturn]] void fail(int error) {
-    host_.close(fd_);
+    close();
     forms::raise_errno(error);
   }
+  // Only read from, so a failing close loses nothing.
+  void close() { static_cast<void>(host_.close(fd_)); }
   forms::HostFs& host_;
   int fd_ = -1;
   std::int64_t size_ = 0;
@@ -70,14 +71,14 @@ std::vector<Range> ranges_to_search(forms::HostFs& host, const OpenFile& file, c
   std::vector<Range> ranges;
   std::int64_t at = 0;
   while (at < size) {
-    const off_t data = host.lseek(file.fd(), at, SEEK_DATA);
-    if (data < 0) {
-      if (errno == ENXIO) break;  // no data after `at`
-      if (ranges.empty() && errno == EINVAL) return {{0, size}};
-      forms::raise_errno(errno);
+    off_t data = 0;
+    if (const int error = host.lseek(file.fd(), at, SEEK_DATA, data)) {
+      if (error == ENXIO) break;  // no data after `at`
+      if (ranges.empty() && error == EINVAL) return {{0, size}};
+      forms::raise_errno(error);
     }
-    off_t hole = host.lseek(file.fd(), data, SEEK_HOLE);
-    if (hole < 0) hole = size;
+    off_t hole = size;
+    if (host.lseek(file.fd(), data, SEEK_HOLE, hole) != 0) hole = size;
     const Range widened{std::max<std::int64_t>(0, data - reach), std::min<std::int64_t>(size, hole + reach)};
     if (!ranges.empty() && widened.begin <= ranges.back().end) {
       ranges.back().end = std::max(ranges.back().end, widened.end);
@@ -146,10 +147,12 @@ class Searcher {
 
  private:
   std::int64_t read(std::int64_t at, std::int64_t count) {
-    const ssize_t got = forms::read_fully(host_, file_.fd(), buffer_.data(), static_cast<std::size_t>(count), at);
-    if (got < 0) forms::raise_errno(errno);
-    if (!match_case_) fold_all(buffer_.data(), static_cast<std::size_t>(got));
-    return got;
+    std::size_t got = 0;
+    if (const int error = forms::read_fully(host_, file_.fd(), buffer_.data(), static_cast<std::size_t>(count), at, got)) {
+      forms::raise_errno(error);
+    }
+    if (!match_case_) fold_all(buffer_.data(), got);
+    return static_cast<std::int64_t>(got);
   }
 
   std::int64_t first_hit(std::int64_t count) const {

@@ -49,10 +49,12 @@ class WindowSnapshot {
 
 // A half-done load would leave a new name beside old figures, or a partial block whose
 // write-back would land at the wrong place: everything goes back to the last good state.
-void recover(KorvexForm& window, const WindowSnapshot& before, int error_number) {
+void recover(KorvexForm& window, const WindowSnapshot& before, int error_number, const std::string& note = {}) {
   window.app().files().discard_all();
   before.restore();
-  window.app().message_box(forms::error_message(error_number), 0, kTitle);
+  std::string text(forms::error_message(error_number));
+  if (!note.empty()) text += ". " + note + ".";
+  window.app().message_box(text, 0, kTitle);
   window.stat->set_caption("READY");
 }
 
@@ -63,7 +65,7 @@ void run_window_handler(KorvexForm& window, const std::function<void()>& body) {
   try {
     body();
   } catch (const forms::RuntimeError& error) {
-    recover(window, before, error.number());
+    recover(window, before, error.number(), error.note());
   } catch (const std::bad_alloc&) {
     recover(window, before, forms::kOutOfMemory);
   }

@@ -9,7 +9,7 @@
 
 #include "forms/core/backend.h"
 #include "forms/dos/channels.h"
-#include "forms/dos/dos_path.h"
+#include "forms/dos/dos_fs.h"
 #include "forms/controls/form.h"
 #include "forms/dos/host_fs.h"
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "forms/dos/dos_path.h"
+#include "forms/dos/dos_fs.h"
 #include "forms/controls/list_box.h"
 
 // The file list: the regular files of its path whose shown names match its pattern, sorted

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "forms/controls/control.h"
-#include "forms/dos/dos_path.h"
+#include "forms/dos/dos_fs.h"
 
 // The part the drive, directory and file lists share: rows of text, one highlighted row
 // drawn as a bar, a view that scrolls to keep the highlight in sight, and the keys and mouse

@@ -1,6 +1,7 @@
 #include "forms/core/errors.h"
 
 #include <cerrno>
+#include <utility>
 
 namespace forms {
 
@@ -52,11 +53,12 @@ int error_number_for_errno(int error) {
   }
 }
 
-RuntimeError::RuntimeError(int number) : std::runtime_error(std::string(error_message(number))), number_(number) {}
+RuntimeError::RuntimeError(int number, std::string note)
+    : std::runtime_error(std::string(error_message(number))), number_(number), note_(std::move(note)) {}
 
 void raise_error(int number) { throw RuntimeError(number); }
 
-void raise_errno(int error) { throw RuntimeError(error_number_for_errno(error)); }
+void raise_errno(int error, std::string note) { throw RuntimeError(error_number_for_errno(error), std::move(note)); }
 
 UntrappedError::UntrappedError(int number) : number_(number) {}
 

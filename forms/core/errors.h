@@ -28,18 +28,22 @@ std::string_view error_message(int number);
 // The run-time error number for a host errno value; every errno maps to one of the table.
 int error_number_for_errno(int error);
 
+// A note, when given, tells what the failure left behind ("... is now longer than before");
+// it is shown after the message.
 class RuntimeError : public std::runtime_error {
  public:
-  explicit RuntimeError(int number);
+  explicit RuntimeError(int number, std::string note = {});
   int number() const noexcept { return number_; }
   std::string_view message() const noexcept { return error_message(number_); }
+  const std::string& note() const noexcept { return note_; }
 
  private:
   int number_;
+  std::string note_;
 };
 
 [[noreturn]] void raise_error(int number);
-[[noreturn]] void raise_errno(int error);
+[[noreturn]] void raise_errno(int error, std::string note = {});
 
 // Runs one step and clears any run-time error it raises, as a handler that resumes at the
 // next statement would. Returns false when the step was abandoned.

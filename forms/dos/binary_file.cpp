@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/core/errors.h"
 #include "forms/dos/host_io.h"
+#include "forms/dos/link_target.h"
 
 namespace forms {
 namespace {
@@ -21,6 +25,9 @@ constexpr off_t kMergeGap = 64 * 1024;
 
 constexpr off_t kMaxOffset = std::numeric_limits<off_t>::max();
 
+// How often the open looks at a name that changes between the look and the open.
+constexpr int kLooks = 3;
+
 }  // namespace
 
 // One range of the file that commit() rewrites, with its old bytes for the way back.
@@ -32,53 +39,70 @@ struct BinaryFile::Span {
 };
 
 BinaryFile::BinaryFile(HostFs& host, const std::string& host_path) : host_(host) {
-  constexpr int kCommon = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  for (int look = 1; !open_once(host_path); ++look) {
+    // The name keeps changing under us (a link swapped in, a file made or replaced).
+    if (look == kLooks) raise_error(kPathFileAccessError);
+  }
+  // Opening with O_NONBLOCK kept a FIFO or a device from blocking; they are refused here.
+  if (!S_ISREG(opened_.st_mode)) {
+    close_quietly();
+    raise_error(kPathFileAccessError);
+  }
+  if (const int error = host_.set_blocking(fd_)) close_and_raise(error);
+}
+
+// A missing file is created only where the name itself is missing, never through a link;
+// a link that is not trusted is followed for reading only. Every open refuses a link in the
+// last place, so that one swapped in after the look cannot redirect it. False when the name
+// changed between the look and the open.
+bool BinaryFile::open_once(const std::string& host_path) {
+  constexpr int kCommon = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   struct Attempt {
     int flags;
     bool read;
     bool write;
   };
-  constexpr Attempt kAttempts[] = {
-      {O_RDWR | O_CREAT, true, true}, {O_WRONLY, false, true}, {O_RDONLY, true, false}};
+  constexpr Attempt kCreate[] = {{O_RDWR | O_CREAT | O_EXCL, true, true}, {O_WRONLY, false, true}, {O_RDONLY, true, false}};
+  constexpr Attempt kExisting[] = {{O_RDWR, true, true}, {O_WRONLY, false, true}, {O_RDONLY, true, false}};
+  const LinkTarget target = follow_links(host_, host_path);
+  if (!target.info && target.through_link) raise_error(kPathFileAccessError);
+  std::span<const Attempt> attempts = target.info ? std::span<const Attempt>(kExisting) : std::span<const Attempt>(kCreate);
+  if (!target.trusted) attempts = attempts.last(1);
   int first_error = 0;
-  for (const Attempt& attempt : kAttempts) {
-    fd_ = host_.open(host_path, attempt.flags | kCommon, 0666);
-    if (fd_ >= 0) {
+  for (const Attempt& attempt : attempts) {
+    const int error = host_.open(target.path, attempt.flags | kCommon, 0666, fd_);
+    if (error == 0) {
       can_read_ = attempt.read;
       can_write_ = attempt.write;
       break;
     }
-    if (first_error == 0) first_error = errno;
+    fd_ = -1;
+    if (error == ELOOP || error == EEXIST || (target.info && error == ENOENT)) return false;
+    if (first_error == 0) first_error = error;
   }
   if (fd_ < 0) raise_errno(first_error);
-  struct stat info {};
-  if (host_.fstat(fd_, &info) != 0) {
-    const int error = errno;
-    close_quietly();
-    raise_errno(error);
-  }
-  // Opening with O_NONBLOCK kept a FIFO or a device from blocking; they are refused here.
-  if (!S_ISREG(info.st_mode)) {
-    close_quietly();
-    raise_error(kPathFileAccessError);
-  }
-  if (host_.set_blocking(fd_) != 0) {
-    const int error = errno;
-    close_quietly();
-    raise_errno(error);
-  }
+  if (const int error = host_.fstat(fd_, opened_)) close_and_raise(error);
+  const bool replaced = target.info && (opened_.st_dev != target.info->st_dev || opened_.st_ino != target.info->st_ino);
+  if (replaced) close_quietly();
+  return !replaced;
 }
 
 BinaryFile::~BinaryFile() { close_quietly(); }
 
 void BinaryFile::close_quietly() noexcept {
-  if (fd_ >= 0) host_.close(fd_);
+  // Nothing is left to report: writes are synced before the file is closed.
+  if (fd_ >= 0) static_cast<void>(host_.close(fd_));
   fd_ = -1;
+}
+
+void BinaryFile::close_and_raise(int error, std::string note) {
+  close_quietly();
+  raise_errno(error, std::move(note));
 }
 
 std::int64_t BinaryFile::length() const {
   struct stat info {};
-  if (host_.fstat(fd_, &info) != 0) raise_errno(errno);
+  if (const int error = host_.fstat(fd_, info)) raise_errno(error);
   std::int64_t length = info.st_size;
   if (!pending_.empty()) length = std::max<std::int64_t>(length, pending_.rbegin()->first + 1);
   return length;
@@ -92,13 +116,12 @@ void BinaryFile::fill_cache(off_t offset) {
   cache_start_ = offset - offset % kCacheBlock;
   const off_t room = kMaxOffset - cache_start_;
   cache_.resize(static_cast<std::size_t>(std::min(kCacheBlock, room)));
-  const ssize_t got = read_fully(host_, fd_, cache_.data(), cache_.size(), cache_start_);
-  if (got < 0) {
-    const int error = errno;
+  std::size_t got = 0;
+  if (const int error = read_fully(host_, fd_, cache_.data(), cache_.size(), cache_start_, got)) {
     cache_.clear();
     raise_errno(error);
   }
-  cache_.resize(static_cast<std::size_t>(got));
+  cache_.resize(got);
 }
 
 std::optional<std::uint8_t> BinaryFile::byte_at(off_t offset) {
@@ -126,10 +149,12 @@ int BinaryFile::read_old_bytes(std::vector<Span>& spans, off_t& old_length) {
     if (!can_read_ || span.start >= old_length) continue;
     const off_t inside = std::min(span.end, old_length) - span.start;
     span.old_bytes.resize(static_cast<std::size_t>(inside));
-    const ssize_t got = read_fully(host_, fd_, span.old_bytes.data(), span.old_bytes.size(), span.start);
-    if (got < 0) return errno;
-    span.old_bytes.resize(static_cast<std::size_t>(got));
-    if (got < inside) old_length = span.start + got;  // the file shrank meanwhile
+    std::size_t got = 0;
+    if (const int error = read_fully(host_, fd_, span.old_bytes.data(), span.old_bytes.size(), span.start, got)) {
+      return error;
+    }
+    span.old_bytes.resize(got);
+    if (static_cast<off_t>(got) < inside) old_length = span.start + static_cast<off_t>(got);  // the file shrank meanwhile
   }
   return 0;
 }
@@ -145,23 +170,24 @@ void BinaryFile::fill_new_bytes(std::vector<Span>& spans) const {
   }
 }
 
-// Best effort: the error being reported is the one that brought us here.
-void BinaryFile::put_back(const std::vector<Span>& spans, std::size_t attempted, off_t old_length) noexcept {
+// Best effort: the error being reported is the one that brought us here. False when the
+// file grew and could not be cut back to its old length.
+bool BinaryFile::put_back(const std::vector<Span>& spans, std::size_t attempted, off_t old_length) noexcept {
   bool grew = false;
   for (std::size_t i = 0; i < attempted; ++i) {
     const Span& span = spans[i];
-    write_fully(host_, fd_, span.old_bytes.data(), span.old_bytes.size(), span.start);
+    static_cast<void>(write_fully(host_, fd_, span.old_bytes.data(), span.old_bytes.size(), span.start));
     grew = grew || span.end > old_length;
   }
-  if (grew) host_.ftruncate(fd_, old_length);
-  host_.fsync(fd_);
+  const bool cut_back = !grew || host_.ftruncate(fd_, old_length) == 0;
+  static_cast<void>(host_.fsync(fd_));
+  return cut_back;
 }
 
 void BinaryFile::commit() {
-  const auto fail = [this](int error) {
-    close_quietly();
+  const auto fail = [this](int error, std::string note = {}) {
     pending_.clear();
-    raise_errno(error);
+    close_and_raise(error, std::move(note));
   };
   if (pending_.empty()) {
     close_quietly();
@@ -170,24 +196,22 @@ void BinaryFile::commit() {
   // Everything that can fail before the first write comes first, so that such a failure
   // leaves nothing to put back.
   struct stat info {};
-  if (host_.fstat(fd_, &info) != 0) fail(errno);
+  if (const int error = host_.fstat(fd_, info)) fail(error);
   off_t old_length = info.st_size;
   std::vector<Span> spans = plan_spans();
   if (const int error = read_old_bytes(spans, old_length); error != 0) fail(error);
   fill_new_bytes(spans);
+  const auto undo = [&](std::size_t attempted, int error) {
+    if (put_back(spans, attempted, old_length)) fail(error);
+    fail(error, "The file could not be cut back to its old length of " + std::to_string(old_length) +
+                    " bytes and is now longer than before");
+  };
   for (std::size_t i = 0; i < spans.size(); ++i) {
     const Span& span = spans[i];
     const int error = write_fully(host_, fd_, span.new_bytes.data(), span.new_bytes.size(), span.start);
-    if (error != 0) {
-      put_back(spans, i + 1, old_length);
-      fail(error);
-    }
+    if (error != 0) undo(i + 1, error);
   }
-  if (host_.fsync(fd_) != 0) {
-    const int error = errno;
-    put_back(spans, spans.size(), old_length);
-    fail(error);
-  }
+  if (const int error = host_.fsync(fd_)) undo(spans.size(), error);
   pending_.clear();
   // The data is durable once fsync succeeded; close has nothing left to report.
   close_quietly();

@@ -17,7 +17,9 @@ namespace forms {
 class BinaryFile {
  public:
   // Opens read-write (creating a missing file), else write-only, else read-only; raises the
-  // first open error when all fail, and 75 for anything but a regular file.
+  // first open error when all fail, and 75 for anything but a regular file. A missing file
+  // is created only where the name itself is missing: a dangling symbolic link raises 75.
+  // Through a link that is not trusted (see link_target.h) it opens read-only.
   BinaryFile(HostFs& host, const std::string& host_path);
   ~BinaryFile();  // closes without writing
   BinaryFile(const BinaryFile&) = delete;
@@ -36,21 +38,25 @@ class BinaryFile {
   void put(off_t offset, std::uint8_t byte) { pending_[offset] = byte; }
 
   // Writes the collected bytes, syncs and closes. On failure the old bytes and length are
-  // put back as far as the host allows, the file is closed and the first error raised.
+  // put back as far as the host allows, the file is closed and the first error raised; its
+  // note says when the file stays longer than before.
   void commit();
 
  private:
   struct Span;
+  bool open_once(const std::string& host_path);
   std::vector<Span> plan_spans() const;
-  int read_old_bytes(std::vector<Span>& spans, off_t& old_length);
+  int read_old_bytes(std::vector<Span>& spans, off_t& old_length);  // 0 or the errno value
   void fill_new_bytes(std::vector<Span>& spans) const;
-  void put_back(const std::vector<Span>& spans, std::size_t attempted, off_t old_length) noexcept;
+  bool put_back(const std::vector<Span>& spans, std::size_t attempted, off_t old_length) noexcept;
   bool cache_holds(off_t offset) const;
   void fill_cache(off_t offset);
   void close_quietly() noexcept;
+  [[noreturn]] void close_and_raise(int error, std::string note = {});
 
   HostFs& host_;
   int fd_ = -1;
+  struct stat opened_ {};  // the open file as fstat saw it
   bool can_read_ = false;
   bool can_write_ = false;
   std::map<off_t, std::uint8_t> pending_;  // collected writes by offset

@@ -1,5 +1,7 @@
 #include "forms/dos/channels.h"
 
+#include <utility>
+
 #include "forms/dos/binary_file.h"
 #include "forms/core/errors.h"
 #include "forms/dos/output_file.h"
@@ -30,9 +32,13 @@ FileChannels::FileChannels(DosFileSystem& dos, HostFs& host) : dos_(dos), host_(
 
 FileChannels::~FileChannels() { discard_all(); }
 
-FileChannels::Channel& FileChannels::opened(int channel) const {
+const FileChannels::Channel& FileChannels::opened(int channel) const {
   if (!valid_number(channel) || !channels_[channel]) raise_error(kBadFileNameOrNumber);
   return *channels_[channel];
+}
+
+FileChannels::Channel& FileChannels::opened(int channel) {
+  return const_cast<Channel&>(std::as_const(*this).opened(channel));
 }
 
 void FileChannels::open_binary(int channel, std::string_view dos_name) {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "forms/dos/dos_path.h"
+#include "forms/dos/dos_fs.h"
 #include "forms/dos/host_fs.h"
 
 // File channels (numbered 1 to 255): binary access at 1-based 64-bit positions and output
@@ -23,12 +23,16 @@ class FileChannels {
 
   // Opens for binary access: for reading and writing (a missing file is created empty), or
   // when that is refused write-only, then read-only; when all fail the first error is
-  // raised. Only regular files open (error 75 otherwise); nothing blocks.
+  // raised. Only regular files open (error 75 otherwise); nothing blocks. A dangling
+  // symbolic link raises 75 and creates nothing; through a link that is not trusted
+  // (link_target.h) the file opens read-only.
   void open_binary(int channel, std::string_view dos_name);
 
   // Opens an output file: on close the file holds exactly what was printed, created or
-  // replacing the old one in one step (its permissions kept, a symlink followed). Error 75
-  // when the target exists and is not a regular file, 70 when it may not be written.
+  // replacing the old one in one step (its permissions kept, a trusted symlink followed;
+  // a file with several hard links is rewritten in place). Error 75 when the target exists
+  // and is not a regular file, 70 when it may not be written or the name is a link that is
+  // not trusted.
   void open_output(int channel, std::string_view dos_name);
 
   bool is_open(int channel) const;
@@ -62,7 +66,8 @@ class FileChannels {
 
  private:
   struct Channel;
-  Channel& opened(int channel) const;
+  Channel& opened(int channel);
+  const Channel& opened(int channel) const;
   DosFileSystem& dos_;
   HostFs& host_;
   std::unique_ptr<Channel> channels_[256];

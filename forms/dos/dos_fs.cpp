@@ -1,3 +1,5 @@
+#include "forms/dos/dos_fs.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -104,7 +106,7 @@ std::vector<NamedEntry> named_entries(std::vector<HostDirEntry> entries) {
 
 std::vector<NamedEntry> list_named(HostFs& host, const std::string& directory) {
   std::vector<HostDirEntry> entries;
-  if (host.list_directory(directory, entries) != 0) raise_errno(errno);
+  if (const int error = host.list_directory(directory, entries)) raise_errno(error);
   return named_entries(std::move(entries));
 }
 
@@ -120,11 +122,12 @@ std::optional<Match> match_entry(HostFs& host, const std::string& directory, std
   if (component.find('\0') == std::string_view::npos) {
     std::string exact = utf8_from_cp850(component);
     struct stat info {};
-    if (host.lstat(host_child(directory, exact), &info) == 0) {
+    const int error = host.lstat(host_child(directory, exact), info);
+    if (error == 0) {
       std::string shown = shown_name(exact);
       return Match{std::move(exact), std::move(shown)};
     }
-    if (errno != ENOENT) raise_errno(errno);
+    if (error != ENOENT) raise_errno(error);
   }
   const std::string wanted = upper_case_name(component);
   for (NamedEntry& each : list_named(host, directory)) {
@@ -156,7 +159,7 @@ std::string resolve_on_c(const DosFileSystem& dos, std::string_view text) {
 
 bool is_host_directory(HostFs& host, const std::string& path) {
   struct stat info {};
-  return host.stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+  return host.stat(path, info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // The host directory of a canonical DOS path, and its shown path; nullopt when a component
@@ -185,7 +188,7 @@ std::optional<HostDirectory> find_directory(HostFs& host, std::string_view dos_p
 HostDirEntry::Type type_of_entry(HostFs& host, const std::string& path, HostDirEntry::Type listed) {
   if (listed != HostDirEntry::Type::kUnknown) return listed;
   struct stat info {};
-  if (host.stat(path, &info) != 0) return HostDirEntry::Type::kOther;
+  if (host.stat(path, info) != 0) return HostDirEntry::Type::kOther;
   if (S_ISDIR(info.st_mode)) return HostDirEntry::Type::kDirectory;
   return S_ISREG(info.st_mode) ? HostDirEntry::Type::kRegular : HostDirEntry::Type::kOther;
 }
@@ -202,7 +205,10 @@ DosDirEntry describe_entry(HostFs& host, const std::string& directory, const Nam
   described.directory = type == HostDirEntry::Type::kDirectory;
   const bool regular = type == HostDirEntry::Type::kRegular;
   described.system = !described.directory && !regular;
-  described.read_only = with_read_only && regular && host.access(path, W_OK) != 0 && errno != ENOENT;
+  if (with_read_only && regular) {
+    const int error = host.access(path, W_OK);
+    described.read_only = error != 0 && error != ENOENT;
+  }
   return described;
 }
 
@@ -272,7 +278,7 @@ std::vector<DosDirEntry> DosFileSystem::read_directory(std::string_view dos_dire
   }
   if (!found) raise_error(kPathNotFound);
   std::vector<HostDirEntry> entries;
-  if (host_.list_directory(found->host_path, entries) != 0) raise_errno(errno);
+  if (const int error = host_.list_directory(found->host_path, entries)) raise_errno(error);
   try {
     std::vector<DosDirEntry> described;
     described.reserve(entries.size());

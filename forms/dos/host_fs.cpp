@@ -21,41 +21,58 @@ HostDirEntry::Type type_of(unsigned char d_type) {
   }
 }
 
+// The outcome of a system call that returns -1 and sets errno on failure.
+int outcome_of(long result) { return result < 0 ? errno : 0; }
 
-// Repeats a call that a signal interrupted before it did anything.
-template <class Call>
-auto retry_interrupted(Call&& call) {
+// Repeats a call that a signal interrupted before it did anything; `value` gets its result.
+template <class Call, class Value>
+int retry_interrupted(Call&& call, Value& value) {
   for (;;) {
     const auto result = call();
-    if (!(result < 0 && errno == EINTR)) return result;
+    if (result >= 0) {
+      value = static_cast<Value>(result);
+      return 0;
+    }
+    if (errno != EINTR) return errno;
   }
+}
+
+template <class Call>
+int retry_interrupted(Call&& call) {
+  int ignored = 0;
+  return retry_interrupted(call, ignored);
 }
 
 class RealHostFs final : public HostFs {
  public:
-  int open(const std::string& path, int flags, mode_t mode) override {
-    return retry_interrupted([&] { return ::open(path.c_str(), flags, mode); });
+  int open(const std::string& path, int flags, mode_t mode, int& fd) override {
+    return retry_interrupted([&] { return ::open(path.c_str(), flags, mode); }, fd);
   }
 
   // Linux releases the descriptor even when close reports EINTR, so it is never repeated.
-  int close(int fd) override { return ::close(fd); }
+  int close(int fd) override { return outcome_of(::close(fd)); }
 
-  ssize_t pread(int fd, void* buffer, size_t count, off_t offset) override {
-    return retry_interrupted([&] { return ::pread(fd, buffer, count, offset); });
+  int pread(int fd, void* buffer, size_t count, off_t offset, size_t& got) override {
+    return retry_interrupted([&] { return ::pread(fd, buffer, count, offset); }, got);
   }
 
-  off_t lseek(int fd, off_t offset, int whence) override { return ::lseek(fd, offset, whence); }
-
-  ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) override {
-    return retry_interrupted([&] { return ::pwrite(fd, buffer, count, offset); });
+  int pwrite(int fd, const void* buffer, size_t count, off_t offset, size_t& written) override {
+    return retry_interrupted([&] { return ::pwrite(fd, buffer, count, offset); }, written);
   }
 
-  int fstat(int fd, struct stat* info) override { return ::fstat(fd, info); }
-  int stat(const std::string& path, struct stat* info) override { return ::stat(path.c_str(), info); }
-  int lstat(const std::string& path, struct stat* info) override { return ::lstat(path.c_str(), info); }
+  int lseek(int fd, off_t offset, int whence, off_t& position) override {
+    const off_t result = ::lseek(fd, offset, whence);
+    if (result < 0) return errno;
+    position = result;
+    return 0;
+  }
+
+  int fstat(int fd, struct stat& info) override { return outcome_of(::fstat(fd, &info)); }
+  int stat(const std::string& path, struct stat& info) override { return outcome_of(::stat(path.c_str(), &info)); }
+  int lstat(const std::string& path, struct stat& info) override { return outcome_of(::lstat(path.c_str(), &info)); }
 
   int access(const std::string& path, int mode) override {
-    return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS);
+    return outcome_of(::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS));
   }
 
   int fsync(int fd) override {
@@ -66,52 +83,48 @@ class RealHostFs final : public HostFs {
     return retry_interrupted([&] { return ::ftruncate(fd, length); });
   }
 
-  int fchmod(int fd, mode_t mode) override { return ::fchmod(fd, mode); }
-  int fchown(int fd, uid_t owner, gid_t group) override { return ::fchown(fd, owner, group); }
+  int fchmod(int fd, mode_t mode) override { return outcome_of(::fchmod(fd, mode)); }
+  int fchown(int fd, uid_t owner, gid_t group) override { return outcome_of(::fchown(fd, owner, group)); }
 
   int set_blocking(int fd) override {
     const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0) return -1;
-    return ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (flags < 0) return errno;
+    return outcome_of(::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK));
   }
 
   int rename(const std::string& from, const std::string& to) override {
-    return ::rename(from.c_str(), to.c_str());
+    return outcome_of(::rename(from.c_str(), to.c_str()));
   }
 
-  int unlink(const std::string& path) override { return ::unlink(path.c_str()); }
+  int unlink(const std::string& path) override { return outcome_of(::unlink(path.c_str())); }
 
   // The /proc form needs no privilege; AT_EMPTY_PATH serves where /proc is not mounted.
   int link_open_file(int fd, const std::string& path) override {
     const std::string proc_path = "/proc/self/fd/" + std::to_string(fd);
-    if (::linkat(AT_FDCWD, proc_path.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
-    const int first_error = errno;
-    if (first_error == EEXIST) return -1;
+    const int first_error =
+        outcome_of(::linkat(AT_FDCWD, proc_path.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW));
+    if (first_error == 0 || first_error == EEXIST) return first_error;
     if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return 0;
-    errno = first_error;
-    return -1;
+    return first_error;
   }
 
   int readlink(const std::string& path, std::string& target) override {
     std::string buffer(256, '\0');
     for (;;) {
       const ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
-      if (length < 0) return -1;
+      if (length < 0) return errno;
       if (static_cast<size_t>(length) < buffer.size()) {
         target.assign(buffer.data(), static_cast<size_t>(length));
         return 0;
       }
-      if (buffer.size() > PATH_MAX) {
-        errno = ENAMETOOLONG;
-        return -1;
-      }
+      if (buffer.size() > PATH_MAX) return ENAMETOOLONG;
       buffer.resize(buffer.size() * 2);
     }
   }
 
   int list_directory(const std::string& path, std::vector<HostDirEntry>& entries) override {
     DIR* directory = ::opendir(path.c_str());
-    if (directory == nullptr) return -1;
+    if (directory == nullptr) return errno;
     std::vector<HostDirEntry> found;
     int error = 0;
     for (;;) {
@@ -126,10 +139,7 @@ class RealHostFs final : public HostFs {
       found.push_back(HostDirEntry{std::string(name), type_of(entry->d_type)});
     }
     ::closedir(directory);
-    if (error != 0) {
-      errno = error;
-      return -1;
-    }
+    if (error != 0) return error;
     entries = std::move(found);
     return 0;
   }
@@ -141,7 +151,7 @@ class RealHostFs final : public HostFs {
         path.assign(buffer.c_str());
         return 0;
       }
-      if (errno != ERANGE) return -1;
+      if (errno != ERANGE) return errno;
       buffer.resize(buffer.size() * 2);
     }
   }

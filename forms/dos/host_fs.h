@@ -7,8 +7,10 @@
 #include <vector>
 
 // The host file system seen through one interface, so that tests can wrap it and fail a
-// chosen call. Every call mirrors its POSIX namesake: on failure it returns -1 (or a
-// negative count) and sets errno. Paths are host paths (UTF-8 bytes).
+// chosen call. Every call mirrors its POSIX namesake and returns 0 when it succeeded, else
+// the errno value of its failure; what a call finds comes back through its out-parameters,
+// which are only set on success. Nothing above this interface reads errno. Paths are host
+// paths (UTF-8 bytes).
 namespace forms {
 
 struct HostDirEntry {
@@ -21,26 +23,27 @@ class HostFs {
  public:
   virtual ~HostFs() = default;
 
-  virtual int open(const std::string& path, int flags, mode_t mode) = 0;
-  virtual int close(int fd) = 0;
-  virtual ssize_t pread(int fd, void* buffer, size_t count, off_t offset) = 0;
-  virtual ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) = 0;
-  virtual int fstat(int fd, struct stat* info) = 0;
-  virtual off_t lseek(int fd, off_t offset, int whence) = 0;  // SEEK_DATA and SEEK_HOLE too
-  virtual int stat(const std::string& path, struct stat* info) = 0;
-  virtual int lstat(const std::string& path, struct stat* info) = 0;
-  virtual int access(const std::string& path, int mode) = 0;  // checks the effective ids
-  virtual int fsync(int fd) = 0;
-  virtual int ftruncate(int fd, off_t length) = 0;
-  virtual int fchmod(int fd, mode_t mode) = 0;
-  virtual int fchown(int fd, uid_t owner, gid_t group) = 0;
-  virtual int set_blocking(int fd) = 0;  // clears O_NONBLOCK
-  virtual int rename(const std::string& from, const std::string& to) = 0;
-  virtual int unlink(const std::string& path) = 0;
-  virtual int link_open_file(int fd, const std::string& path) = 0;  // names an O_TMPFILE file
-  virtual int readlink(const std::string& path, std::string& target) = 0;
-  virtual int list_directory(const std::string& path, std::vector<HostDirEntry>& entries) = 0;
-  virtual int current_directory(std::string& path) = 0;
+  [[nodiscard]] virtual int open(const std::string& path, int flags, mode_t mode, int& fd) = 0;
+  [[nodiscard]] virtual int close(int fd) = 0;
+  [[nodiscard]] virtual int pread(int fd, void* buffer, size_t count, off_t offset, size_t& got) = 0;
+  [[nodiscard]] virtual int pwrite(int fd, const void* buffer, size_t count, off_t offset, size_t& written) = 0;
+  [[nodiscard]] virtual int fstat(int fd, struct stat& info) = 0;
+  // SEEK_DATA and SEEK_HOLE too; `position` is the offset the call arrived at.
+  [[nodiscard]] virtual int lseek(int fd, off_t offset, int whence, off_t& position) = 0;
+  [[nodiscard]] virtual int stat(const std::string& path, struct stat& info) = 0;
+  [[nodiscard]] virtual int lstat(const std::string& path, struct stat& info) = 0;
+  [[nodiscard]] virtual int access(const std::string& path, int mode) = 0;  // checks the effective ids
+  [[nodiscard]] virtual int fsync(int fd) = 0;
+  [[nodiscard]] virtual int ftruncate(int fd, off_t length) = 0;
+  [[nodiscard]] virtual int fchmod(int fd, mode_t mode) = 0;
+  [[nodiscard]] virtual int fchown(int fd, uid_t owner, gid_t group) = 0;
+  [[nodiscard]] virtual int set_blocking(int fd) = 0;  // clears O_NONBLOCK
+  [[nodiscard]] virtual int rename(const std::string& from, const std::string& to) = 0;
+  [[nodiscard]] virtual int unlink(const std::string& path) = 0;
+  [[nodiscard]] virtual int link_open_file(int fd, const std::string& path) = 0;  // names an O_TMPFILE file
+  [[nodiscard]] virtual int readlink(const std::string& path, std::string& target) = 0;
+  [[nodiscard]] virtual int list_directory(const std::string& path, std::vector<HostDirEntry>& entries) = 0;
+  [[nodiscard]] virtual int current_directory(std::string& path) = 0;
 };
 
 // The process's real file system.

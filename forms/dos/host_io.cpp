@@ -7,24 +7,29 @@ namespace forms {
 int write_fully(HostFs& host, int fd, const char* data, std::size_t size, off_t offset) {
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t written = host.pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
-    if (written < 0) return errno;
+    std::size_t written = 0;
+    if (const int error = host.pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done), written)) {
+      return error;
+    }
     // A regular file that takes nothing and names no reason would loop for ever.
     if (written == 0) return EIO;
-    done += static_cast<std::size_t>(written);
+    done += written;
   }
   return 0;
 }
 
-ssize_t read_fully(HostFs& host, int fd, char* data, std::size_t size, off_t offset) {
+int read_fully(HostFs& host, int fd, char* data, std::size_t size, off_t offset, std::size_t& got) {
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t got = host.pread(fd, data + done, size - done, offset + static_cast<off_t>(done));
-    if (got < 0) return -1;
-    if (got == 0) break;
-    done += static_cast<std::size_t>(got);
+    std::size_t count = 0;
+    if (const int error = host.pread(fd, data + done, size - done, offset + static_cast<off_t>(done), count)) {
+      return error;
+    }
+    if (count == 0) break;
+    done += count;
   }
-  return static_cast<ssize_t>(done);
+  got = done;
+  return 0;
 }
 
 }  // namespace forms

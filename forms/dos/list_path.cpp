@@ -1,6 +1,7 @@
 #include "forms/dos/list_path.h"
 
 #include "forms/core/errors.h"
+#include "forms/dos/dos_path.h"
 
 namespace forms {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "forms/dos/dos_path.h"
+#include "forms/dos/dos_fs.h"
 
 // How a directory or file list takes a text assigned to its Path.
 namespace forms {

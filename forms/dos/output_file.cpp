@@ -5,53 +5,36 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <optional>
 #include <random>
 
 #include "forms/core/errors.h"
 #include "forms/dos/host_io.h"
+#include "forms/dos/link_target.h"
+#include "forms/dos/rewrite_in_place.h"
 
 namespace forms {
 namespace {
 
-constexpr int kSymlinkLevels = 40;
 constexpr std::size_t kNameMax = 255;
 constexpr int kTemporaryNameAttempts = 100;
-
-std::string parent_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string base_name_of(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The file a path finally names, after following symlinks; `info` is set when it exists.
-struct Target {
-  std::string path;
-  std::optional<struct stat> info;
-};
-
-Target follow_symlinks(HostFs& host, const std::string& path) {
-  Target target{path, std::nullopt};
-  for (int level = 0;; ++level) {
-    struct stat info {};
-    if (host.lstat(target.path, &info) != 0) {
-      if (errno == ENOENT) return target;
-      raise_errno(errno);
-    }
-    if (!S_ISLNK(info.st_mode)) {
-      target.info = info;
-      return target;
-    }
-    if (level == kSymlinkLevels) raise_errno(ELOOP);
-    std::string link;
-    if (host.readlink(target.path, link) != 0) raise_errno(errno);
-    target.path = !link.empty() && link[0] == '/' ? link : parent_of(target.path) + "/" + link;
-  }
+// The file the output replaces, after following symbolic links: only trusted links are
+// followed, only a regular file is replaced, and only one we may write.
+LinkTarget checked_target(HostFs& host, const std::string& path) {
+  LinkTarget target = follow_links(host, path);
+  if (!target.trusted) raise_error(kPermissionDenied);
+  if (!target.info) return target;
+  // A device or FIFO is never replaced by a plain file, nor a directory removed.
+  if (!S_ISREG(target.info->st_mode)) raise_error(kPathFileAccessError);
+  // The rename that puts the new file in place would pass over the target's own mode: a
+  // file we may not write is refused here, as emptying it in place would be.
+  if (const int error = host.access(target.path, W_OK)) raise_errno(error);
+  return target;
 }
 
 // The mode a newly created file gets: 0666 less the process's umask, which can only be read
@@ -76,17 +59,19 @@ std::string temporary_name(const std::string& directory, const std::string& base
 // file system lacks O_TMPFILE. It removes itself unless it was put in place.
 class NewFile {
  public:
-  NewFile(HostFs& host, const Target& target) : host_(host), target_(target) {
-    directory_ = parent_of(target.path);
-    fd_ = host_.open(directory_, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd_ >= 0) return;
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) raise_errno(errno);
+  NewFile(HostFs& host, const LinkTarget& target) : host_(host), target_(target) {
+    directory_ = host_parent_of(target.path);
+    const int error = host_.open(directory_, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600, fd_);
+    if (error == 0) return;
+    fd_ = -1;
+    if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL) raise_errno(error);
     fd_ = create_named(O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC);
   }
 
+  // Best effort: an error being raised is the one to report.
   ~NewFile() {
-    if (fd_ >= 0) host_.close(fd_);
-    if (!name_.empty()) host_.unlink(name_);
+    if (fd_ >= 0) static_cast<void>(host_.close(fd_));
+    if (!name_.empty()) static_cast<void>(host_.unlink(name_));
   }
 
   NewFile(const NewFile&) = delete;
@@ -95,44 +80,47 @@ class NewFile {
   void write(const std::string& bytes) { check(write_fully(host_, fd_, bytes.data(), bytes.size(), 0)); }
 
   // The target's permission bits (and owner, when we may set it), or those of a new file.
+  // Set-user-ID and set-group-ID bits are not carried over to contents they were not set on.
   void set_permissions() {
     if (!target_.info) {
-      check_call(host_.fchmod(fd_, new_file_mode()));
+      check(host_.fchmod(fd_, new_file_mode()));
       return;
     }
     const struct stat& old = *target_.info;
-    // Set before the mode: a change of owner clears the set-user-ID bits.
-    if (::geteuid() == 0) host_.fchown(fd_, old.st_uid, old.st_gid);
-    check_call(host_.fchmod(fd_, old.st_mode & 07777));
+    // Set before the mode: a change of owner clears the set-user-ID bits. An owner that
+    // cannot be given leaves the file ours, as a copy made by anyone else would be.
+    if (::geteuid() == 0) static_cast<void>(host_.fchown(fd_, old.st_uid, old.st_gid));
+    check(host_.fchmod(fd_, old.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID)));
   }
 
-  void sync() { check_call(host_.fsync(fd_)); }
+  void sync() { check(host_.fsync(fd_)); }
 
   // Puts the file in the target's place; from here on the target holds the new bytes.
   void put_in_place() {
     if (name_.empty() && !target_.info) {
       // A new target: the unnamed file gets the name directly.
-      check_call(host_.link_open_file(fd_, target_.path));
+      check(host_.link_open_file(fd_, target_.path));
     } else {
       if (name_.empty()) link_under_temporary_name();
-      check_call(host_.rename(name_, target_.path));
+      check(host_.rename(name_, target_.path));
       name_.clear();
     }
     const int fd = fd_;
     fd_ = -1;
-    host_.close(fd);  // synced already
+    static_cast<void>(host_.close(fd));  // synced already
   }
 
  private:
   int create_named(int flags) {
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
       std::string name = temporary_name(directory_, base_name_of(target_.path));
-      const int fd = host_.open(name, flags, 0600);
-      if (fd >= 0) {
+      int fd = -1;
+      const int error = host_.open(name, flags, 0600, fd);
+      if (error == 0) {
         name_ = std::move(name);
         return fd;
       }
-      if (errno != EEXIST) raise_errno(errno);
+      if (error != EEXIST) raise_errno(error);
     }
     raise_errno(EEXIST);
   }
@@ -140,11 +128,12 @@ class NewFile {
   void link_under_temporary_name() {
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
       std::string name = temporary_name(directory_, base_name_of(target_.path));
-      if (host_.link_open_file(fd_, name) == 0) {
+      const int error = host_.link_open_file(fd_, name);
+      if (error == 0) {
         name_ = std::move(name);
         return;
       }
-      if (errno != EEXIST) raise_errno(errno);
+      if (error != EEXIST) raise_errno(error);
     }
     raise_errno(EEXIST);
   }
@@ -152,12 +141,9 @@ class NewFile {
   static void check(int error) {
     if (error != 0) raise_errno(error);
   }
-  static void check_call(int result) {
-    if (result != 0) raise_errno(errno);
-  }
 
   HostFs& host_;
-  const Target& target_;
+  const LinkTarget& target_;
   std::string directory_;
   int fd_ = -1;
   std::string name_;  // the new file's name while it has one of its own
@@ -166,35 +152,33 @@ class NewFile {
 // The rename is durable only once the directory is synced. File systems that cannot sync a
 // directory say EINVAL; there is nothing more to do on them.
 void sync_directory(HostFs& host, const std::string& directory) {
-  const int fd = host.open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0) raise_errno(errno);
-  const int result = host.fsync(fd);
-  const int error = errno;
-  host.close(fd);
-  if (result != 0 && error != EINVAL) raise_errno(error);
+  int fd = -1;
+  if (const int error = host.open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0, fd)) raise_errno(error);
+  const int error = host.fsync(fd);
+  static_cast<void>(host.close(fd));
+  if (error != 0 && error != EINVAL) raise_errno(error);
 }
 
 }  // namespace
 
 OutputFile::OutputFile(HostFs& host, std::string host_path) : host_(host), path_(std::move(host_path)) {
-  struct stat info {};
-  if (host_.stat(path_, &info) != 0) return;
-  if (!S_ISREG(info.st_mode)) raise_error(kPathFileAccessError);
-  // The rename that puts the new file in place would pass over the target's own mode: a
-  // file we may not write is refused here, as emptying it in place would be.
-  if (host_.access(path_, W_OK) != 0) raise_errno(errno);
+  checked_target(host_, path_);
 }
 
 void OutputFile::commit() {
-  const Target target = follow_symlinks(host_, path_);
-  // A device or FIFO is never replaced by a plain file, nor a directory removed.
-  if (target.info && !S_ISREG(target.info->st_mode)) raise_error(kPathFileAccessError);
+  // Looked at again: the target may have changed since the open.
+  const LinkTarget target = checked_target(host_, path_);
+  // A file with other names is written in place, so that they keep naming it.
+  if (target.info && target.info->st_nlink > 1) {
+    rewrite_in_place(host_, target.path, *target.info, bytes_);
+    return;
+  }
   NewFile file(host_, target);
   file.write(bytes_);
   file.set_permissions();
   file.sync();
   file.put_in_place();
-  sync_directory(host_, parent_of(target.path));
+  sync_directory(host_, host_parent_of(target.path));
 }
 
 }  // namespace forms

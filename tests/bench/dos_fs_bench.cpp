@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "forms/dos/dos_path.h"
+#include "forms/dos/dos_fs.h"
 #include "tests/bench/many_files.h"
 #include "tests/support/dos_name.h"
 

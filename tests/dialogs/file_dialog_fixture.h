@@ -34,10 +34,7 @@ class ListingRefusal : public FaultFs {
     allowed_ = allowed;
   }
   int list_directory(const std::string& path, std::vector<forms::HostDirEntry>& entries) override {
-    if (!refused_.empty() && path == refused_ && allowed_-- <= 0) {
-      errno = EACCES;
-      return -1;
-    }
+    if (!refused_.empty() && path == refused_ && allowed_-- <= 0) return EACCES;
     return FaultFs::list_directory(path, entries);
   }
 

@@ -97,6 +97,35 @@ TEST_F(WriteSweepTest, AnIoErrorOrAFailingSyncIsReportedAndKeepsTheOldBytes) {
   }
 }
 
+// Two faults at once: the sync of a write-back that grows the file fails, and so does the
+// truncate that should undo the growth. The message must say that the file is longer.
+TEST_F(WriteSweepTest, AGrowthThatCannotBeUndoneIsReportedAsLonger) {
+  const Scenario grows = scenarios().front();
+  run(grows, [](FaultFs&) {});
+  const std::vector<std::string> calls = faults.calls();
+  const auto sync = static_cast<std::size_t>(std::find(calls.begin(), calls.end(), "fsync") - calls.begin());
+  ASSERT_LT(sync, calls.size());
+  // After the failed sync the old bytes are written back (one pwrite), then the truncate.
+  const WriteOutcome outcome = run(grows, [sync](FaultFs& f) {
+    f.fail_call(sync, EIO);
+    f.fail_call(sync + 2, EIO);
+  });
+  EXPECT_EQ(faults.calls().at(sync + 2), "ftruncate");
+  ASSERT_FALSE(outcome.messages.empty());
+  // The box's rows are read back joined, without the blanks they were wrapped at.
+  const auto without_blanks = [](std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return text;
+  };
+  EXPECT_EQ(outcome.messages.back().title, "Korvex");
+  EXPECT_EQ(without_blanks(outcome.messages.back().text),
+            without_blanks("Device I/O error. The file could not be cut back to its old length of 2500 bytes and is "
+                           "now longer than before."));
+  EXPECT_EQ(outcome.after, outcome.before);
+  EXPECT_EQ(korvex_test::difference(outcome.bytes, numbered_bytes(2500) + "xyz"), "")
+      << "the old bytes are back, the three bytes of growth stay";
+}
+
 TEST_F(WriteSweepTest, EveryFailedCallLeavesOldOrNewBytes) {
   std::size_t runs = 0;
   std::size_t lost = 0;

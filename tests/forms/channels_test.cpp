@@ -208,6 +208,42 @@ TEST_F(Channels, PermissionsDecideTheOpenMode) {
   EXPECT_EQ(result, 7);
 }
 
+// A write-back that grows the file failed its sync, and the truncate that should have
+// undone the growth failed too: the error must say that the file is now longer.
+TEST_F(Channels, AGrowthThatCannotBeUndoneSaysTheFileIsLonger) {
+  const std::string path = temp_.write("grow.bin", "0123456789");
+  FaultFs faults(real_host_fs());
+  FileChannels channels(dos_, faults);
+  const auto grow = [&] {
+    channels.open_binary(2, dos("grow.bin"));
+    for (std::int64_t p = 9; p <= 14; ++p) channels.put_byte(2, p, 'N');
+    faults.reset();
+  };
+  grow();
+  channels.close(2);
+  const std::vector<std::string> clean = faults.calls();
+  const auto last_sync = std::find(clean.rbegin(), clean.rend(), "fsync");
+  ASSERT_NE(last_sync, clean.rend());
+  ASSERT_EQ(count_of(clean, "pwrite"), 1u);
+  temp_.write("grow.bin", "0123456789");
+
+  grow();
+  const auto sync = static_cast<std::size_t>(clean.rend() - last_sync) - 1;
+  faults.fail_call(sync, EIO);
+  faults.fail_call(sync + 2, EIO);  // after the old bytes are written back: the truncate
+  std::string note;
+  try {
+    channels.close(2);
+    ADD_FAILURE() << "the close reported no error";
+  } catch (const RuntimeError& error) {
+    EXPECT_EQ(error.number(), kDeviceIoError);
+    note = error.note();
+  }
+  EXPECT_EQ(faults.calls().at(sync + 2), "ftruncate");
+  EXPECT_EQ(note, "The file could not be cut back to its old length of 10 bytes and is now longer than before");
+  EXPECT_EQ(read_file(path), "0123456789NNNN") << "the old bytes are back, the growth stays";
+}
+
 TEST_F(Channels, PositionsPastFourGibibytes) {
   constexpr std::int64_t k4G = 4294967296;
   const std::string path = temp_.write("sparse.bin", "");

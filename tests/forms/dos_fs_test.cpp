@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "forms/dos/dos_fs.h"
 #include "forms/dos/dos_path.h"
 #include "forms/core/errors.h"
 #include "tests/support/dos_name.h"

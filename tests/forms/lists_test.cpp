@@ -45,10 +45,7 @@ class PermissionFs : public korvex_test::FaultFs {
   }
 
  private:
-  static int refuse() {
-    errno = EACCES;
-    return -1;
-  }
+  static int refuse() { return EACCES; }
 };
 
 // The three lists where the file dialog has them, on a form of the whole screen, with a

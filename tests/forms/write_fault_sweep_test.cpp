@@ -52,6 +52,7 @@ struct Scenario {
   bool refuse_tmpfile = false;  // a file system without O_TMPFILE
   bool error_means_old = false;  // a raised error always leaves the old bytes
   void (*write)(FileChannels& channels, const std::string& dos_name);
+  bool second_name = false;  // the target has a second hard link, SECOND.DAT
 };
 
 void write_back(FileChannels& channels, const std::string& dos_name) {
@@ -75,6 +76,7 @@ struct Outcome {
   bool raised = false;
   bool mode_kept = true;
   bool only_target_left = true;
+  bool second_name_kept = true;  // SECOND.DAT still names the target
   std::vector<std::string> calls;
 };
 
@@ -88,6 +90,7 @@ class Sweep {
     if (scenario_.old_bytes) {
       temp.write("TARGET.DAT", *scenario_.old_bytes);
       ::chmod(target.c_str(), kTargetMode);
+      if (scenario_.second_name) ::link(target.c_str(), temp.file("SECOND.DAT").c_str());
     }
     Outcome outcome;
     {
@@ -109,7 +112,11 @@ class Sweep {
       outcome.mode_kept = (info.st_mode & 07777) == kTargetMode;
     }
     for (const auto& entry : std::filesystem::directory_iterator(temp.path())) {
-      outcome.only_target_left = outcome.only_target_left && entry.path().filename() == "TARGET.DAT";
+      const std::string name = entry.path().filename();
+      outcome.only_target_left = outcome.only_target_left && (name == "TARGET.DAT" || name == "SECOND.DAT");
+    }
+    if (scenario_.second_name) {
+      outcome.second_name_kept = std::filesystem::equivalent(target, temp.file("SECOND.DAT"));
     }
     return outcome;
   }
@@ -123,6 +130,7 @@ class Sweep {
     if (outcome.raised && !holds_old && scenario_.error_means_old) return "an error left the new bytes";
     if (!outcome.only_target_left) return "a temporary file was left behind";
     if (!outcome.mode_kept) return "the target's mode changed";
+    if (!outcome.second_name_kept) return "the second name no longer names the target";
     return "";
   }
 
@@ -142,6 +150,8 @@ std::vector<Scenario> scenarios() {
       {"save over a file without O_TMPFILE", old_text, saved, true, false, save_as},
       {"save as a new file", std::nullopt, saved, false, false, save_as},
       {"save as a new file without O_TMPFILE", std::nullopt, saved, true, false, save_as},
+      // A file with a second name is rewritten in place and put back on any failure.
+      {"save over a file with a second name", old_text, saved, false, true, save_as, true},
   };
 }
 

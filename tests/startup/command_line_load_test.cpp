@@ -1,6 +1,7 @@
 #include "startup/command_line_load.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "forms/core/text.h"
 #include "startup/mainline.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
 
 namespace korvex {
 namespace {
@@ -165,6 +167,35 @@ TEST(CommandLineLoadTest, WhatCannotBeLoadedEndsStartUpWithTheErrorMessage) {
   EXPECT_TRUE(korvex_test::file_exists(dir.file("NEW.BIN")));
   EXPECT_EQ(std::filesystem::file_size(dir.file("NEW.BIN")), 0u);
   EXPECT_EQ(std::filesystem::file_size(empty), 0u);
+}
+
+// As root: a dangling link named on the command line once made the file it points to,
+// empty and root-owned, wherever the link's owner wanted it.
+TEST(CommandLineLoadTest, ADanglingLinkIsRefusedAndCreatesNothing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root and a second user";
+  korvex_test::TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(dir.make_directory("pub").c_str(), 01777), 0);
+  ASSERT_EQ(::chmod(dir.make_directory("rootonly").c_str(), 0700), 0);
+  const std::string planted = dir.file("rootonly/planted");
+  const struct {
+    const char* what;
+    std::string link;
+    bool by_other_user;
+  } cases[] = {
+      {"another user's link in a sticky directory", dir.file("pub/x"), true},
+      {"our own link", dir.file("ours"), false},
+  };
+  for (const auto& c : cases) {
+    const auto plant = [&] { return ::symlink(planted.c_str(), c.link.c_str()) == 0 ? 0 : 1; };
+    ASSERT_EQ(c.by_other_user ? korvex_test::run_unprivileged(plant) : plant(), 0) << c.what;
+    const StartUp run = run_mainline(c.link);
+    EXPECT_EQ(run.status, 1) << c.what;
+    EXPECT_FALSE(run.window_shown) << c.what;
+    EXPECT_NE(run.printed.find(kErrorLine), std::string::npos) << c.what << ":\n" << run.printed;
+    EXPECT_FALSE(std::filesystem::exists(planted)) << c.what;
+    EXPECT_TRUE(std::filesystem::is_symlink(c.link)) << c.what;
+  }
 }
 
 TEST(CommandLineLoadTest, ReachesTheControlsByNameWithoutShowingTheWindow) {

@@ -7,8 +7,8 @@
 #include "forms/dos/host_fs.h"
 
 // A HostFs that passes every call to another one, records the kind of each call ("open",
-// "pwrite", "fsync", ...) and can fail a chosen call. A failed call does nothing and sets
-// errno; a short write writes part and returns its count.
+// "pwrite", "fsync", ...) and can fail a chosen call. A failed call does nothing and returns
+// its error; a short write writes part and reports its count.
 namespace korvex_test {
 
 class FaultFs : public forms::HostFs {
@@ -34,14 +34,14 @@ class FaultFs : public forms::HostFs {
   bool fault_hit() const;  // a chosen call has been reached
   void reset();            // forgets the calls and the chosen faults
 
-  int open(const std::string& path, int flags, mode_t mode) override;
+  int open(const std::string& path, int flags, mode_t mode, int& fd) override;
   int close(int fd) override;
-  ssize_t pread(int fd, void* buffer, size_t count, off_t offset) override;
-  ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) override;
-  int fstat(int fd, struct stat* info) override;
-  off_t lseek(int fd, off_t offset, int whence) override;
-  int stat(const std::string& path, struct stat* info) override;
-  int lstat(const std::string& path, struct stat* info) override;
+  int pread(int fd, void* buffer, size_t count, off_t offset, size_t& got) override;
+  int pwrite(int fd, const void* buffer, size_t count, off_t offset, size_t& written) override;
+  int fstat(int fd, struct stat& info) override;
+  int lseek(int fd, off_t offset, int whence, off_t& position) override;
+  int stat(const std::string& path, struct stat& info) override;
+  int lstat(const std::string& path, struct stat& info) override;
   int access(const std::string& path, int mode) override;
   int fsync(int fd) override;
   int ftruncate(int fd, off_t length) override;
@@ -62,9 +62,12 @@ class FaultFs : public forms::HostFs {
     Mode mode;
     std::string sticky_kind;  // set once a sticky fault has been reached
   };
-  enum class Verdict { kPass, kFail, kShort };
-  Verdict record(const char* kind);  // sets errno unless the call passes
-  bool fails(const char* kind);      // records; true when the call must fail
+  struct Verdict {
+    enum class Kind { kPass, kFail, kShort } kind = Kind::kPass;
+    int error = 0;  // unless the call passes
+  };
+  Verdict record(const char* kind);
+  int failure(const char* kind);  // records; the error the call must fail with, or 0
 
   forms::HostFs& inner_;
   std::vector<std::string> calls_;

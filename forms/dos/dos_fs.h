@@ -1,0 +1,65 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "forms/dos/host_fs.h"
+
+// DOS paths on the host file system. Drive C: is the host root "/"; no other drive exists.
+// Host names are matched case-insensitively one component at a time (an exact match first)
+// and shown in upper case code page 850.
+namespace forms {
+
+// One entry of a directory as the lists show it.
+struct DosDirEntry {
+  std::string name;       // shown name: code page 850, upper case, "?" for missing characters and "\\"
+  std::string host_name;  // the name on the host
+  bool directory = false;
+  bool hidden = false;     // the host name starts with "."
+  bool system = false;     // neither a regular file nor a directory
+  bool read_only = false;  // this process may not write it (a dangling symlink is not)
+};
+
+class DosFileSystem {
+ public:
+  explicit DosFileSystem(HostFs& host);
+
+  // The drives that exist ("C"), and the current directory of one ("C:\HOME\USER", from
+  // the process's working directory). Error 68 for a drive that does not exist.
+  std::vector<char> drives() const;
+  std::string current_directory(char drive) const;
+
+  // resolve_dos_path against `current` with the drives of this file system.
+  std::string resolve(std::string_view current, std::string_view text) const;
+
+  // The canonical DOS path (shown names) of an existing directory, resolved against
+  // `current`; nullopt when it does not name an existing directory.
+  std::optional<std::string> existing_directory(std::string_view current, std::string_view text) const;
+
+  // The entries of an existing directory (relative paths count from C:'s current one),
+  // sorted by shown name. Error 76 when the path is not an existing directory. Never opens
+  // or blocks on FIFOs or devices. The read-only flag costs a check per file; it is only
+  // found out when `with_read_only` asks for it (false otherwise).
+  std::vector<DosDirEntry> read_directory(std::string_view dos_directory, bool with_read_only = true) const;
+
+  // The host path of a file named by a DOS name (relative names count from the current
+  // directory of C:). Its directory must exist (error 76); the last component is the
+  // matching host entry, or, when there is none, the name as given, in the case it was
+  // given, for creating it (error 64 when it holds a blank, a control code or one of
+  // " * + , : ; < = > ? [ ] |, or is empty).
+  // Host errors on the way raise their own numbers.
+  std::string host_path_for_file(std::string_view dos_name) const;
+
+  HostFs& host() const { return host_; }
+
+ private:
+  HostFs& host_;
+  // The working directory's DOS path, found once per working directory: finding it lists
+  // every directory on the way.
+  mutable std::string known_working_directory_;
+  mutable std::string known_current_directory_;
+};
+
+}  // namespace forms
