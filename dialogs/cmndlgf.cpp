@@ -105,8 +105,10 @@ FrmCmnDlg::FrmCmnDlg(forms::App& app) : Form(app, kCmnDlgFormName) {
   /* 8 */ lblOpenPath = caption_label(stored<Label>(*this, panel, "lblOpenPath", 4, 2, 1, 33, 3), "C:\\");
   /* 9 */ dirOpenList = with_tab_stop(stored<DirList>(*this, panel, "dirOpenList", 7, 19, 9, 16, 6));
 
-  // The path label shows a directory: an "&" in a host name is no access key.
+  // The path label shows a directory: an "&" in a host name is no access key, and a long
+  // path keeps its end, the current directory, in sight.
   lblOpenPath->set_access_marks(false);
+  lblOpenPath->set_cut_at_start(true);
   set_help_text(kFileDialogHelp);
   bind_handlers();
 }

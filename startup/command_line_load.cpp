@@ -17,10 +17,10 @@ namespace {
 constexpr int kChannel = 1;
 constexpr std::int64_t kBlockLimit = 1000;
 
-forms::Label& label(const forms::Form& window, const char* name) { return window.get<forms::Label>(name); }
+forms::Label& label(forms::Form& window, const char* name) { return window.get<forms::Label>(name); }
 
 // Start-up is not the window's module: it reaches the inspector's controls by name.
-InspectorView inspector_by_name(const forms::Form& window) {
+InspectorView inspector_by_name(forms::Form& window) {
   return {window.get<forms::TextBox>("TEXT1"), label(window, "ANSI_CODE"),  label(window, "KEY_DISPLAY"),
           label(window, "HEX_OUPUT"),          label(window, "OCT_OUTPUT"), label(window, "BYTE_IN_MEM")};
 }

@@ -30,6 +30,12 @@ bool CheckBox::handle_key(const Event& event) {
   return true;
 }
 
+bool CheckBox::press_access_key() {
+  set_focus();
+  toggle();
+  return true;
+}
+
 bool CheckBox::handle_mouse(const Event& event, int, int) {
   if (event.mouse != MouseAction::kClick && event.mouse != MouseAction::kDoubleClick) return false;
   toggle();

@@ -20,6 +20,7 @@ class CheckBox : public Control {
   std::optional<Cursor> cursor() const override;
   bool handle_key(const Event& event) override;
   bool handle_mouse(const Event& event, int row, int column) override;
+  bool press_access_key() override;  // focus and turn on or off
 
  private:
   int value_ = 0;

@@ -1,28 +1,49 @@
 #include "forms/controls/command_button.h"
 
+#include <algorithm>
+
 #include "forms/controls/form.h"
-#include "forms/controls/label.h"
+#include "forms/core/errors.h"
 
 namespace forms {
 
+namespace {
+
+// The column of a caption's first cell: centred; where it cannot stand exactly in the middle,
+// half a cell right on a button of odd width and half a cell left for a caption of odd
+// length, which gives "[ Open File  ]" in 14 cells and "[    Save   ]" in 13.
+int caption_column(int width, int length) { return (width + 1) / 2 - (length + 1) / 2; }
+
+}  // namespace
+
 CommandButton::CommandButton(std::string name) : Control(ControlKind::kCommandButton, std::move(name)) {}
 
+bool CommandButton::is_default() const { return form() != nullptr && form()->is_default_button(*this); }
+
 void CommandButton::set_default(bool on) {
-  if (on && form() != nullptr) {
-    for (Control* control : form()->controls()) {
-      if (auto* button = dynamic_cast<CommandButton*>(control)) button->default_ = false;
-    }
+  if (form() == nullptr) raise_error(kIllegalFunctionCall);
+  if (on) {
+    form()->set_default_button(this);
+  } else if (is_default()) {
+    form()->set_default_button(nullptr);
   }
-  default_ = on;
 }
 
+bool CommandButton::is_cancel() const { return form() != nullptr && form()->is_cancel_button(*this); }
+
 void CommandButton::set_cancel(bool on) {
-  if (on && form() != nullptr) {
-    for (Control* control : form()->controls()) {
-      if (auto* button = dynamic_cast<CommandButton*>(control)) button->cancel_ = false;
-    }
+  if (form() == nullptr) raise_error(kIllegalFunctionCall);
+  if (on) {
+    form()->set_cancel_button(this);
+  } else if (is_cancel()) {
+    form()->set_cancel_button(nullptr);
   }
-  cancel_ = on;
+}
+
+bool CommandButton::press_access_key() {
+  set_focus();
+  raise(on_click);
+  return true;
 }
 
 void CommandButton::paint(Painter& painter) const {
@@ -46,8 +67,7 @@ void CommandButton::paint(Painter& painter) const {
     painter.put(0, width() - 1, has_focus() ? 0x11 : ']', has_focus() ? mark : fore, back);
   }
   const AccessCaption parsed = parse_access_caption(caption());
-  const int length = static_cast<int>(parsed.shown.size());
-  const int column = inner_left + aligned_column(Alignment::kCentre, length, inner_width);
+  const int column = std::max(inner_left, caption_column(width(), static_cast<int>(parsed.shown.size())));
   Painter face = painter.child({caption_row, inner_left, 1, inner_width});
   face.caption(0, column - inner_left, caption(), has_focus() ? mark : fore, back, mark);
 }

@@ -48,9 +48,26 @@ void Control::raise(const KeyHandler& handler, int key_code, int shift) {
   raise([&handler, key_code, shift] { handler(key_code, shift); });
 }
 
+int aligned_column(Alignment alignment, int length, int width) {
+  if (length >= width) return 0;
+  switch (alignment) {
+    case Alignment::kLeft: return 0;
+    case Alignment::kRight: return width - length;
+    case Alignment::kCentre: return (width - length) / 2;
+  }
+  return 0;
+}
+
 bool Control::handle_key(const Event&) { return false; }
 
 bool Control::handle_mouse(const Event&, int, int) { return false; }
+
+void Control::paint_face(Painter& painter) const {
+  const auto fore = static_cast<std::uint8_t>(fore_colour_);
+  const auto back = static_cast<std::uint8_t>(back_colour_);
+  painter.fill({0, 0, height_, width_}, ' ', fore, back);
+  painter.frame({0, 0, height_, width_}, static_cast<BorderStyle>(border_style_), fore, back);
+}
 
 std::uint8_t Control::highlight_colour(int back_colour) {
   // Bright white stands out on the dark and mid backgrounds; on light grey and white it

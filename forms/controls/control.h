@@ -22,6 +22,14 @@ enum class ControlKind { kForm, kLabel, kCommandButton, kTextBox, kPictureBox, k
 using Handler = std::function<void()>;
 using KeyHandler = std::function<void(int key_code, int shift)>;
 
+// The shift state handed to Key Press and Key Release handlers: Shift, Ctrl and Alt bits.
+inline int shift_state(const Event& event) { return event.modifiers & (kShift | kCtrl | kAlt); }
+
+enum class Alignment { kLeft, kRight, kCentre };
+
+// The column at which a text of `length` cells starts in `width` cells.
+int aligned_column(Alignment alignment, int length, int width);
+
 // True is -1 and false 0 when a property is read as a number.
 constexpr int kTrue = -1;
 constexpr int kFalse = 0;
@@ -122,6 +130,12 @@ class Control {
   virtual bool handle_mouse(const Event& event, int row, int column);
   // Whether Enter is this control's own key rather than the default button's.
   virtual bool wants_enter() const { return false; }
+  // The user typed this control's access key: the control acts on it and returns true, or
+  // returns false when it takes no access key (the form then looks further).
+  virtual bool press_access_key() { return false; }
+  // Whether the click that has just given this control the focus does nothing more, so as
+  // to keep what its Focus Gained handler set up.
+  virtual bool keeps_focus_gained_selection() const { return false; }
   // Called when the control gains or loses the focus.
   virtual void focus_changed(bool /*has_focus*/) {}
   // Called once the form has taken the control in: form() and container() are set.
@@ -134,6 +148,8 @@ class Control {
  protected:
   // The colour that marks access keys and focus against a background.
   static std::uint8_t highlight_colour(int back_colour);
+  // The start of drawing: every cell blank in the control's colours, and its border.
+  void paint_face(Painter& painter) const;
 
  private:
   friend class Form;

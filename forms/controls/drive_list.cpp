@@ -59,10 +59,9 @@ bool DriveList::handle_mouse(const Event& event, int row, int column) {
 }
 
 void DriveList::paint(Painter& painter) const {
+  paint_face(painter);
   const auto fore = static_cast<std::uint8_t>(fore_colour());
   const auto back = static_cast<std::uint8_t>(back_colour());
-  painter.fill({0, 0, height(), width()}, ' ', fore, back);
-  painter.frame({0, 0, height(), width()}, static_cast<BorderStyle>(border_style()), fore, back);
   const Rect inside = interior();
   if (inside.empty()) return;
   Painter area = painter.child(inside);

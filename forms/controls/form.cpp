@@ -4,10 +4,7 @@
 #include <stdexcept>
 
 #include "forms/controls/app.h"
-#include "forms/controls/check_box.h"
-#include "forms/controls/command_button.h"
 #include "forms/core/errors.h"
-#include "forms/controls/label.h"
 
 namespace forms {
 
@@ -47,10 +44,20 @@ void Form::adopt(std::unique_ptr<Control> control, Control& container) {
   adopted.attached();
 }
 
-Control& Form::control(std::string_view name) const {
+Control* Form::named(std::string_view name) const {
   for (Control* control : list_) {
-    if (same_name(control->name(), name)) return *control;
+    if (same_name(control->name(), name)) return control;
   }
+  return nullptr;
+}
+
+Control& Form::control(std::string_view name) {
+  if (Control* found = named(name)) return *found;
+  throw std::out_of_range("form " + this->name() + " has no control named " + std::string(name));
+}
+
+const Control& Form::control(std::string_view name) const {
+  if (const Control* found = named(name)) return *found;
   throw std::out_of_range("form " + this->name() + " has no control named " + std::string(name));
 }
 
@@ -102,20 +109,22 @@ Control* Form::next_in_tab_order(const Control* from, bool forward) const {
   return order[forward ? (position + 1) % count : (position + count - 1) % count];
 }
 
-CommandButton* Form::default_button() const {
-  for (Control* control : list_) {
-    auto* button = dynamic_cast<CommandButton*>(control);
-    if (button != nullptr && button->is_default() && button->shown_and_enabled()) return button;
-  }
-  return nullptr;
+Control* Form::default_button() const {
+  return default_button_ != nullptr && default_button_->shown_and_enabled() ? default_button_ : nullptr;
 }
 
-CommandButton* Form::cancel_button() const {
-  for (Control* control : list_) {
-    auto* button = dynamic_cast<CommandButton*>(control);
-    if (button != nullptr && button->is_cancel() && button->shown_and_enabled()) return button;
-  }
-  return nullptr;
+Control* Form::cancel_button() const {
+  return cancel_button_ != nullptr && cancel_button_->shown_and_enabled() ? cancel_button_ : nullptr;
+}
+
+void Form::set_default_button(Control* button) {
+  if (button != nullptr && button->form() != this) raise_error(kIllegalFunctionCall);
+  default_button_ = button;
+}
+
+void Form::set_cancel_button(Control* button) {
+  if (button != nullptr && button->form() != this) raise_error(kIllegalFunctionCall);
+  cancel_button_ = button;
 }
 
 void Form::show(int modal) {
@@ -138,11 +147,10 @@ void Form::move(int left, int top, int width, int height) {
 }
 
 void Form::paint(Painter& painter) const {
+  paint_face(painter);
+  if (border_style() == kNoBorder) return;
   const auto fore = static_cast<std::uint8_t>(fore_colour());
   const auto back = static_cast<std::uint8_t>(back_colour());
-  painter.fill({0, 0, height(), width()}, ' ', fore, back);
-  if (border_style() == kNoBorder) return;
-  painter.frame({0, 0, height(), width()}, static_cast<BorderStyle>(border_style()), fore, back);
   if (!caption().empty()) {
     const std::string title = " " + caption() + " ";
     const int column = aligned_column(Alignment::kCentre, static_cast<int>(title.size()), width());
@@ -217,19 +225,7 @@ void Form::dispatch(const Event& event) {
 void Form::dispatch_event(const Event& event) {
   switch (event.type) {
     case Event::Type::kKey:
-      if (escape_prefix_) {
-        escape_prefix_ = false;
-        if (event.key == Key::kCharacter && event.modifiers == 0) {
-          Event alt = event;
-          alt.modifiers = kAlt;
-          dispatch_access_key(alt);
-          return;
-        }
-      }
-      if (key_preview && key_preview(event)) return;
-      if (dispatch_form_key(event)) return;
-      if (focused_ != nullptr && focused_->focusable() && focused_->handle_key(event)) return;
-      dispatch_access_key(event);
+      dispatch_key(event);
       return;
     case Event::Type::kMouse:
       dispatch_mouse(event);
@@ -238,6 +234,33 @@ void Form::dispatch_event(const Event& event) {
     case Event::Type::kQuit:
       return;
   }
+}
+
+void Form::dispatch_key(const Event& event) {
+  Control* const receiver = focused_;
+  if (route_key(event)) return;
+  // Every key released while a control has the focus raises its Key Release, also when
+  // neither the control nor the form used the key; a control that used it raised it already.
+  if (receiver != nullptr && receiver == focused_ && loaded_ && visible() && receiver->focusable()) {
+    raise(receiver->on_key_release, event.key_code(), shift_state(event));
+  }
+}
+
+bool Form::route_key(const Event& event) {
+  if (escape_prefix_) {
+    escape_prefix_ = false;
+    if (event.key == Key::kCharacter && event.modifiers == 0) {
+      Event alt = event;
+      alt.modifiers = kAlt;
+      dispatch_access_key(alt);
+      return false;
+    }
+  }
+  if (key_preview && key_preview(event)) return true;  // the form's own shortcut, no control's key
+  if (dispatch_form_key(event)) return false;
+  if (focused_ != nullptr && focused_->focusable() && focused_->handle_key(event)) return true;
+  dispatch_access_key(event);
+  return false;
 }
 
 bool Form::dispatch_form_key(const Event& event) {
@@ -251,17 +274,16 @@ bool Form::dispatch_form_key(const Event& event) {
     return true;
   }
   if (event.key == Key::kEnter && event.modifiers == 0) {
-    const bool own_key = focused_ != nullptr && focused_->focusable() &&
-                         (focused_->kind() == ControlKind::kCommandButton || focused_->wants_enter());
+    const bool own_key = focused_ != nullptr && focused_->focusable() && focused_->wants_enter();
     if (own_key) return false;
-    if (CommandButton* button = default_button()) {
+    if (Control* button = default_button()) {
       press(*button);
       return true;
     }
     return false;
   }
   if (event.key == Key::kEscape && event.modifiers == 0) {
-    if (CommandButton* button = cancel_button()) {
+    if (Control* button = cancel_button()) {
       press(*button);
     } else {
       escape_prefix_ = true;  // Esc, then a letter, stands for Alt+letter
@@ -276,20 +298,7 @@ bool Form::dispatch_access_key(const Event& event) {
   const char letter = upper_ascii(event.byte);
   for (Control* control : list_) {
     if (control == this || !control->shown_and_enabled() || control->access_key() != letter) continue;
-    if (auto* button = dynamic_cast<CommandButton*>(control)) {
-      set_focus(*button);
-      raise(button->on_click);
-      return true;
-    }
-    if (auto* box = dynamic_cast<CheckBox*>(control)) {
-      set_focus(*box);
-      box->toggle();
-      return true;
-    }
-    if (auto* label = dynamic_cast<Label*>(control); label != nullptr && label->access_marks()) {
-      if (Control* next = next_in_tab_order(label, true)) set_focus(*next);
-      return true;
-    }
+    if (control->press_access_key()) return true;
   }
   return false;
 }
@@ -311,14 +320,12 @@ void Form::dispatch_mouse(const Event& event) {
   const bool pressing = event.mouse == MouseAction::kClick || event.mouse == MouseAction::kDoubleClick;
   if (pressing && target->focusable() && focused_ != target) {
     set_focus(*target);
-    // A text box that the click brings the focus to keeps what its Focus Gained handler
-    // selected instead of placing the caret at the click.
-    if (target->kind() == ControlKind::kTextBox) return;
+    if (target->keeps_focus_gained_selection()) return;
   }
   const Rect origin = unclipped_area(*target);
   target->handle_mouse(event, event.row - origin.top, event.column - origin.left);
 }
 
-void Form::press(CommandButton& button) { raise(button.on_click); }
+void Form::press(Control& button) { raise(button.on_click); }
 
 }  // namespace forms

@@ -13,7 +13,6 @@
 namespace forms {
 
 class App;
-class CommandButton;
 
 class Form : public Control {
  public:
@@ -33,12 +32,18 @@ class Form : public Control {
   }
 
   // The control list in order; index 0 is the form.
-  const std::vector<Control*>& controls() const { return list_; }
+  const std::vector<Control*>& controls() { return list_; }
+  std::vector<const Control*> controls() const { return {list_.begin(), list_.end()}; }
   // By name, without regard to case; throws std::out_of_range when there is none.
-  Control& control(std::string_view name) const;
+  Control& control(std::string_view name);
+  const Control& control(std::string_view name) const;
   template <class T>
-  T& get(std::string_view name) const {
+  T& get(std::string_view name) {
     return dynamic_cast<T&>(control(name));
+  }
+  template <class T>
+  const T& get(std::string_view name) const {
+    return dynamic_cast<const T&>(control(name));
   }
 
   // Focus and tab order.
@@ -48,8 +53,14 @@ class Form : public Control {
   std::vector<Control*> tab_order() const;
   Control* next_in_tab_order(const Control* from, bool forward) const;
 
-  CommandButton* default_button() const;
-  CommandButton* cancel_button() const;
+  // The buttons that Enter and Esc press, while they are shown and enabled; null otherwise.
+  // Setting one (a control of this form) takes the part from the one before.
+  Control* default_button() const;
+  Control* cancel_button() const;
+  void set_default_button(Control* button);
+  void set_cancel_button(Control* button);
+  bool is_default_button(const Control& control) const { return default_button_ == &control; }
+  bool is_cancel_button(const Control& control) const { return cancel_button_ == &control; }
 
   // Form properties of the stored design.
   bool control_box() const { return control_box_; }
@@ -96,15 +107,20 @@ class Form : public Control {
   Rect screen_area(const Control& control) const;     // the same, clipped by its containers
   Control* control_at(int row, int column) const;  // the topmost shown control there
   void dispatch_event(const Event& event);
+  void dispatch_key(const Event& event);
+  bool route_key(const Event& event);  // true when the focused control used the key
   bool dispatch_form_key(const Event& event);
   bool dispatch_access_key(const Event& event);
   void dispatch_mouse(const Event& event);
-  void press(CommandButton& button);
+  void press(Control& button);
+  Control* named(std::string_view name) const;  // null when there is none
 
   App& app_;
   std::vector<std::unique_ptr<Control>> owned_;
   std::vector<Control*> list_;
   Control* focused_ = nullptr;
+  Control* default_button_ = nullptr;
+  Control* cancel_button_ = nullptr;
   bool control_box_ = true;
   bool minimize_button_ = false;
   bool maximize_button_ = false;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "forms/controls/app.h"
+#include "forms/controls/form.h"
 
 namespace forms {
 
@@ -18,17 +19,9 @@ void Label::set_caption(std::string caption) {
   raise(on_change);
 }
 
-int aligned_column(Alignment alignment, int length, int width) {
-  if (length >= width) return 0;
-  switch (alignment) {
-    case Alignment::kLeft: return 0;
-    case Alignment::kRight: return width - length;
-    case Alignment::kCentre: return (width - length) / 2;
-  }
-  return 0;
-}
-
 namespace {
+
+const std::string kCutStartMark = "\xAE";  // "«": the caption begins further left
 
 // Breaks a caption into rows of at most `width` cells, at blanks where it can.
 std::vector<std::string> wrap(const std::string& text, int width) {
@@ -58,12 +51,15 @@ void Label::paint_line(Painter& painter, const Rect& area, int row, std::string_
   }
 }
 
+bool Label::press_access_key() {
+  if (!access_marks_) return false;
+  if (form() == nullptr) return true;
+  if (Control* next = form()->next_in_tab_order(this, true)) next->set_focus();
+  return true;
+}
+
 void Label::paint(Painter& painter) const {
-  const auto fore = static_cast<std::uint8_t>(fore_colour());
-  const auto back = static_cast<std::uint8_t>(back_colour());
-  const Rect whole{0, 0, height(), width()};
-  painter.fill(whole, ' ', fore, back);
-  painter.frame(whole, static_cast<BorderStyle>(border_style()), fore, back);
+  paint_face(painter);
   const Rect inside = interior();
   if (inside.empty()) return;  // a one-row bordered label is a rule
 
@@ -74,7 +70,16 @@ void Label::paint(Painter& painter) const {
     // one or two cells wider than the interior ("ANSI Code = 255") takes the border's cells
     // rather than losing its last digits.
     const Rect area = length > inside.width && length <= width() ? Rect{0, 0, height(), width()} : inside;
-    paint_line(painter, area, inside.top + (inside.height - 1) / 2, parsed.shown, parsed.key_index);
+    const int row = inside.top + (inside.height - 1) / 2;
+    if (cut_at_start_ && length > area.width && area.width > 0) {
+      // The end matters more than the start (the current directory of a path): the start
+      // goes behind a mark.
+      const int cut = length - area.width + 1;
+      paint_line(painter, area, row, kCutStartMark + parsed.shown.substr(static_cast<std::size_t>(cut)),
+                 parsed.key_index >= cut ? parsed.key_index - cut + 1 : -1);
+      return;
+    }
+    paint_line(painter, area, row, parsed.shown, parsed.key_index);
     return;
   }
   const std::vector<std::string> rows = wrap(parsed.shown, inside.width);

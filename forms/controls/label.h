@@ -8,8 +8,6 @@
 // high is drawn as a horizontal rule across its width.
 namespace forms {
 
-enum class Alignment { kLeft, kRight, kCentre };
-
 class Label : public Control {
  public:
   explicit Label(std::string name);
@@ -25,7 +23,13 @@ class Label : public Control {
   // labels that show data, such as a file name).
   bool access_marks() const { return access_marks_; }
   void set_access_marks(bool on) { access_marks_ = on; }
+  // Whether a one-row caption too long for the label shows its end after a "«" (on: for
+  // paths) or its start, cut at the label's edge (off).
+  bool cut_at_start() const { return cut_at_start_; }
+  void set_cut_at_start(bool on) { cut_at_start_ = on; }
 
+  // An access key focuses the next control in tab order (unless "&" is shown as it is).
+  bool press_access_key() override;
   void paint(Painter& painter) const override;
 
  private:
@@ -34,9 +38,7 @@ class Label : public Control {
   Alignment alignment_ = Alignment::kLeft;
   bool auto_size_ = false;
   bool access_marks_ = true;
+  bool cut_at_start_ = false;
 };
-
-// The column at which a text of `length` cells starts in `width` cells.
-int aligned_column(Alignment alignment, int length, int width);
 
 }  // namespace forms

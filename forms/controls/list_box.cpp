@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kWheelRows = 3;
 constexpr int kNotOurs = -2;
+constexpr std::uint8_t kCutMark = 0xAF;    // "»": the name goes on beyond the list's edge
+constexpr std::uint8_t kFocusMark = 0x11;  // "◄": the list has the focus, no row is chosen
 
 }  // namespace
 
@@ -67,15 +69,25 @@ void ListBox::scroll_to(int top_row) {
 }
 
 void ListBox::paint(Painter& painter) const {
-  const auto fore = static_cast<std::uint8_t>(fore_colour());
-  const auto back = static_cast<std::uint8_t>(back_colour());
-  painter.fill({0, 0, height(), width()}, ' ', fore, back);
-  painter.frame({0, 0, height(), width()}, static_cast<BorderStyle>(border_style()), fore, back);
+  paint_face(painter);
   Painter inside = painter.child(interior());
   const int last = std::min(row_count(), top_row_ + visible_rows());
   for (int row = top_row_; row < last; ++row) {
     paint_row(inside, row - top_row_, rows_[static_cast<std::size_t>(row)], row == highlight_);
   }
+  if (has_focus() && highlight_ < 0) paint_focus_mark(inside);
+}
+
+void ListBox::paint_focus_mark(Painter& inside) const {
+  // The top row in view shows in the mark colour, pointed at from the right.
+  const auto back = static_cast<std::uint8_t>(back_colour());
+  const std::uint8_t mark = highlight_colour(back_colour());
+  const int width = interior().width;
+  if (top_row_ < row_count()) {
+    const std::string& text = rows_[static_cast<std::size_t>(top_row_)].text;
+    inside.text(0, 0, std::string_view(text).substr(0, static_cast<std::size_t>(std::max(0, width - 1))), mark, back);
+  }
+  inside.put(0, width - 1, kFocusMark, mark, back);
 }
 
 void ListBox::paint_row(Painter& inside, int line, const ListRow& row, bool bar) const {
@@ -89,8 +101,14 @@ void ListBox::paint_row(Painter& inside, int line, const ListRow& row, bool bar)
   } else if (row.marked) {
     fore = highlight_colour(back_colour());
   }
-  // The painter clips at the interior, so a long name simply ends at the list's edge.
-  inside.text(line, 0, row.text, fore, back);
+  const int width = interior().width;
+  if (static_cast<int>(row.text.size()) <= width) {
+    inside.text(line, 0, row.text, fore, back);
+    return;
+  }
+  inside.text(line, 0, std::string_view(row.text).substr(0, static_cast<std::size_t>(std::max(0, width - 1))), fore,
+              back);
+  inside.put(line, width - 1, kCutMark, fore, back);
 }
 
 bool ListBox::handle_key(const Event& event) {

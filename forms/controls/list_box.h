@@ -52,12 +52,15 @@ class ListBox : public Control {
   // The drive and directory services of the application that holds this list.
   DosFileSystem& dos() const;
   void beep() const;
-  // Draws one row of the interior; `bar` says whether it carries the highlight.
+  // Draws one row of the interior; `bar` says whether it carries the highlight. A row wider
+  // than the interior ends in a "»" at its edge.
   void paint_row(Painter& inside, int line, const ListRow& row, bool bar) const;
 
  private:
   int visible_rows() const;
   void scroll_to(int top_row);
+  // With the focus but no highlighted row: the top row in the mark colour and a "◄" at its end.
+  void paint_focus_mark(Painter& inside) const;
   int key_target(const Event& event) const;  // the row a key moves to, -2 when it is not ours
   int letter_target(std::uint8_t letter) const;
 

@@ -10,8 +10,6 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-int shift_state(const Event& event) { return event.modifiers & (kShift | kCtrl | kAlt); }
-
 bool is_movement(Key key) {
   switch (key) {
     case Key::kLeft: case Key::kRight: case Key::kUp: case Key::kDown:
@@ -43,6 +41,7 @@ int TextBox::selection_length() const { return std::abs(caret_ - anchor_); }
 void TextBox::set_selection_start(int start) {
   anchor_ = caret_ = std::clamp(start, 0, length());
   scroll_to_caret();
+  if (has_focus()) selected_on_focus_ = true;
 }
 
 void TextBox::set_selection_length(int count) {
@@ -50,29 +49,48 @@ void TextBox::set_selection_length(int count) {
   anchor_ = start;
   caret_ = start + std::clamp(count, 0, length() - start);
   scroll_to_caret();
+  if (has_focus()) selected_on_focus_ = true;
+}
+
+void TextBox::focus_changed(bool) {
+  selected_on_focus_ = false;
+  pasted_cr_ = false;
+  byte_code_.cancel();
 }
 
 void TextBox::set_selection(int anchor, int caret) {
   anchor_ = std::clamp(anchor, 0, length());
   caret_ = std::clamp(caret, 0, length());
   scroll_to_caret();
+  if (has_focus()) selected_on_focus_ = true;
 }
 
 bool TextBox::handle_key(const Event& event) {
+  const bool after_pasted_cr = pasted_cr_;
+  pasted_cr_ = false;
   if (byte_codes_) {
     if (const std::optional<bool> used = take_byte_code(event)) return *used;
   }
   if (!uses_key(event)) return false;
   if (event.key == Key::kCharacter) raise(on_key_press, event.key_code(), shift_state(event));
-  const bool changed = apply_key(event);
+  const bool changed = apply_key(event, after_pasted_cr);
   scroll_to_caret();
   if (changed) raise(on_change);
   raise(on_key_release, event.key_code(), shift_state(event));
   return true;
 }
 
-void TextBox::focus_changed(bool has_focus) {
-  if (!has_focus) byte_code_.cancel();
+bool TextBox::is_pasted_line_end(const Event& event) {
+  return event.key == Key::kCharacter && (event.modifiers & kPasted) != 0 && (event.byte == '\r' || event.byte == '\n');
+}
+
+bool TextBox::paste_line_end(std::uint8_t byte, bool after_pasted_cr) {
+  // In a multi-line box a pasted line end puts in what Enter does, CR LF; CR LF, a lone CR
+  // and a lone LF each count as one line end. A single line takes the byte as it came.
+  if (!multi_line_) return type_byte(static_cast<char>(byte));
+  pasted_cr_ = byte == '\r';
+  if (after_pasted_cr && byte == '\n') return false;
+  return replace(selection_start(), selection_end(), kLineEnd);
 }
 
 std::optional<bool> TextBox::take_byte_code(const Event& event) {
@@ -80,10 +98,12 @@ std::optional<bool> TextBox::take_byte_code(const Event& event) {
   const ByteCodeEntry::Outcome outcome = byte_code_.feed(event);
   switch (outcome.kind) {
     case Kind::kPassed: return std::nullopt;
-    case Kind::kHeld: return true;
     case Kind::kTyped: return handle_key(Event::character(outcome.byte));
     case Kind::kRefused:
       if (form() != nullptr) form()->app().beep();
+      [[fallthrough]];
+    case Kind::kHeld:
+      raise(on_key_release, event.key_code(), shift_state(event));
       return true;
   }
   return std::nullopt;
@@ -113,9 +133,11 @@ bool TextBox::uses_key(const Event& event) const {
   }
 }
 
-bool TextBox::apply_key(const Event& event) {
+bool TextBox::apply_key(const Event& event, bool after_pasted_cr) {
   switch (event.key) {
-    case Key::kCharacter: return type_byte(static_cast<char>(event.byte));
+    case Key::kCharacter:
+      if (is_pasted_line_end(event)) return paste_line_end(event.byte, after_pasted_cr);
+      return type_byte(static_cast<char>(event.byte));
     case Key::kEnter: return replace(selection_start(), selection_end(), kLineEnd);
     case Key::kBackspace: return erase(-1);
     case Key::kDelete: return erase(1);
@@ -191,23 +213,22 @@ void TextBox::scroll_to_caret() {
 }
 
 void TextBox::paint(Painter& painter) const {
+  paint_face(painter);
   const Rect area = interior();
   const auto fore = static_cast<std::uint8_t>(fore_colour());
   const auto back = static_cast<std::uint8_t>(back_colour());
-  painter.fill(area, ' ', fore, back);
-  if (border_style() == kSingleBorder || border_style() == kDoubleBorder) {
-    painter.frame({0, 0, height(), width()}, static_cast<BorderStyle>(border_style()), fore, back);
-  }
   const int first = multi_line_ ? first_row_ * grid_width() : first_column_;
   const int columns = multi_line_ ? grid_width() : area.width;
   const int rows = multi_line_ ? area.height : std::min(area.height, 1);
+  // The selection shows while the box has the focus; a box outside any form always shows it.
+  const bool selection_shown = form() == nullptr || has_focus();
   const int selected_from = selection_start();
   const int selected_to = selection_end();
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {
       const int offset = first + row * columns + column;
       if (offset >= length()) return;
-      const bool selected = offset >= selected_from && offset < selected_to;
+      const bool selected = selection_shown && offset >= selected_from && offset < selected_to;
       painter.put(area.top + row, area.left + column, static_cast<std::uint8_t>(text_[static_cast<std::size_t>(offset)]),
                   selected ? back : fore, selected ? fore : back);
     }

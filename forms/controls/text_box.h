@@ -11,8 +11,9 @@
 // A text box. Single-line: one row that scrolls sideways to keep the caret visible.
 // Multi-line: a grid as wide as the interior in which every byte, CR and LF included, is
 // one cell (no line breaks); the view scrolls by rows to keep the caret visible and Enter
-// inserts CR LF. Typing inserts at the caret (Insert toggles overwrite) and replaces a
-// selection. After each key the box has applied, Key Release is raised.
+// inserts CR LF, as does a pasted line end there. Typing inserts at the caret (Insert toggles
+// overwrite) and replaces a selection, which is drawn while the box has the focus. After
+// each key the box has applied, Key Release is raised (the form raises it for the others).
 namespace forms {
 
 class TextBox : public Control {
@@ -50,12 +51,17 @@ class TextBox : public Control {
   std::optional<Cursor> cursor() const override;
   bool handle_key(const Event& event) override;
   bool handle_mouse(const Event& event, int row, int column) override;
-  void focus_changed(bool has_focus) override;  // leaving the box ends a started byte code
+  void focus_changed(bool has_focus) override;  // also ends a started byte code
+  // True when the Focus Gained handler of the focus the box has now set the selection: the
+  // click that gave the focus then keeps it (a file-name box selects its whole text).
+  bool keeps_focus_gained_selection() const override { return selected_on_focus_; }
 
  private:
   bool uses_key(const Event& event) const;
   std::optional<bool> take_byte_code(const Event& event);  // whether the key was used, when it was the entry's
-  bool apply_key(const Event& event);  // returns whether the text changed
+  bool apply_key(const Event& event, bool after_pasted_cr);  // returns whether the text changed
+  static bool is_pasted_line_end(const Event& event);
+  bool paste_line_end(std::uint8_t byte, bool after_pasted_cr);
   bool type_byte(char byte);
   bool erase(int direction);  // -1 the byte before the caret, 1 the byte at it
   // Puts `bytes` in place of [from, to), the caret after them; returns whether the text changed.
@@ -78,6 +84,8 @@ class TextBox : public Control {
   int first_column_ = 0;  // single-line: the offset shown at the left
   bool byte_codes_ = false;
   ByteCodeEntry byte_code_;
+  bool selected_on_focus_ = false;  // the selection was set since the box got the focus
+  bool pasted_cr_ = false;          // the last key was a pasted CR, which a pasted LF completes
 };
 
 }  // namespace forms

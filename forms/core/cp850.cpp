@@ -5,8 +5,9 @@
 namespace forms {
 namespace {
 
-// The classic PC glyph of every code page 850 byte; 0x00 is drawn blank.
-constexpr std::array<char32_t, 256> kGlyphs = {
+// The character of every code page 850 byte, 0x01-0x1F and 0x7F as the classic PC symbols
+// and 0x00 as a blank.
+constexpr std::array<char32_t, 256> kCharacters = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
     0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
@@ -80,9 +81,27 @@ constexpr const char* kAsciiGlyphs =
     "O?OOoO???UUUyY??"
     "??????????.???#?";
 
+// Characters that terminals do not reliably draw as one visible cell, and the glyph drawn
+// for them instead: the soft hyphen is a format character that many terminals draw with no
+// width or not at all, which shifts the rest of the row.
+struct StandIn {
+  std::uint8_t byte;
+  char32_t glyph;
+};
+constexpr StandIn kStandIns[] = {
+    {0xF0, U'-'},
+};
+
 }  // namespace
 
-char32_t glyph_of(std::uint8_t byte) { return kGlyphs[byte]; }
+char32_t character_of(std::uint8_t byte) { return kCharacters[byte]; }
+
+char32_t glyph_of(std::uint8_t byte) {
+  for (const StandIn& stand_in : kStandIns) {
+    if (stand_in.byte == byte) return stand_in.glyph;
+  }
+  return kCharacters[byte];
+}
 
 char ascii_glyph_of(std::uint8_t byte) { return kAsciiGlyphs[byte]; }
 
@@ -93,10 +112,10 @@ std::optional<std::uint8_t> cp850_byte_of(char32_t code_point) {
   // The letters and signs of 0x80-0xFF come first: the symbols of 0x14 and 0x15 share
   // their glyphs with 0xF4 and 0xF5.
   for (std::size_t byte = 0x80; byte < 0x100; ++byte) {
-    if (kGlyphs[byte] == code_point) return static_cast<std::uint8_t>(byte);
+    if (kCharacters[byte] == code_point) return static_cast<std::uint8_t>(byte);
   }
   for (std::size_t byte = 0x01; byte < 0x80; ++byte) {
-    if (kGlyphs[byte] == code_point) return static_cast<std::uint8_t>(byte);
+    if (kCharacters[byte] == code_point) return static_cast<std::uint8_t>(byte);
   }
   return std::nullopt;
 }
@@ -175,7 +194,7 @@ void append_utf8(std::string& out, char32_t code_point) {
 std::string utf8_from_cp850(std::string_view cp850) {
   std::string out;
   out.reserve(cp850.size() * 2);
-  for (const char c : cp850) append_utf8(out, glyph_of(static_cast<std::uint8_t>(c)));
+  for (const char c : cp850) append_utf8(out, character_of(static_cast<std::uint8_t>(c)));
   return out;
 }
 

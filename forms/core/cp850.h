@@ -8,7 +8,12 @@
 // Code page 850: the byte encoding of every text inside the program.
 namespace forms {
 
-// The PC glyph drawn for a byte (0x00 is blank, 0x01-0x1F and 0x7F the classic symbols).
+// The character a byte stands for (0x00 is blank, 0x01-0x1F and 0x7F the classic symbols).
+char32_t character_of(std::uint8_t byte);
+
+// The glyph drawn for a byte on a terminal: its character, or a visible stand-in where
+// terminals do not reliably draw that character as one visible cell (0xF0, the soft hyphen,
+// is drawn as "-"). Every glyph takes exactly one cell.
 char32_t glyph_of(std::uint8_t byte);
 
 // A printable ASCII stand-in for the glyph, for terminals without UTF-8.
@@ -17,15 +22,15 @@ char ascii_glyph_of(std::uint8_t byte);
 // The upper-case form of a byte: a-z and the accented lower-case letters; others unchanged.
 std::uint8_t upper_case_byte(std::uint8_t byte);
 
-// The byte whose glyph is the code point, if code page 850 has one.
+// The byte whose character is the code point, if code page 850 has one.
 std::optional<std::uint8_t> cp850_byte_of(char32_t code_point);
 
 // Host text (UTF-8) to code page 850; characters without a byte become `replacement`.
 // Invalid UTF-8 sequences count as one such character per byte.
 std::string cp850_from_utf8(std::string_view utf8, char replacement = '?');
 
-// Code page 850 bytes to UTF-8, each byte as its glyph (0x01-0x1F and 0x7F as their
-// symbols, 0x00 as a blank). cp850_from_utf8 maps every glyph but 0x00's back to its byte.
+// Code page 850 bytes to UTF-8, each byte as its character (0x01-0x1F and 0x7F as their
+// symbols, 0x00 as a blank). cp850_from_utf8 maps every character but 0x00's back to its byte.
 std::string utf8_from_cp850(std::string_view cp850);
 
 // Appends the UTF-8 form of a code point.

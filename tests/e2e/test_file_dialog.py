@@ -11,12 +11,17 @@ from korvex_tmux import KorvexTestCase  # noqa: E402
 # from row 2 column 15.
 TOP, BOTTOM, LEFT, RIGHT = 1, 19, 14, 65
 NAME_ROW, BOX_COLUMN = 4, 28
-PATH_ROW, PATH_COLUMN, PATH_WIDTH = 6, 17, 33  # a longer path is cut at the label's end
+PATH_ROW, PATH_COLUMN, PATH_WIDTH = 6, 17, 33
 FILES_ROW, FILES_COLUMN = 7, 16
 
 
 def dos_path(host_path):
     return "C:" + os.path.realpath(host_path).upper().replace("/", "\\")
+
+
+def shown_path(path):
+    """The path as the path label shows it: a longer one keeps its end after a "«"."""
+    return path if len(path) <= PATH_WIDTH else "\u00ab" + path[len(path) - PATH_WIDTH + 1:]
 
 
 def dialog_up(rows):
@@ -53,7 +58,7 @@ class FileDialog(KorvexTestCase):
         self.assertEqual(rows[BOTTOM][RIGHT], "┘")
         self.assertIn(" Open ", rows[TOP][LEFT:RIGHT + 1])
         self.assertTextAt(rows, NAME_ROW, BOX_COLUMN, "*.* ")
-        self.assertTextAt(rows, PATH_ROW, PATH_COLUMN, dos_path(session.dir)[:PATH_WIDTH])
+        self.assertTextAt(rows, PATH_ROW, PATH_COLUMN, shown_path(dos_path(session.dir)))
         self.assertEqual(listed_files(rows), ["ALPHA.TXT", "BETA.BIN", "GAMMA.TXT"])
         # The whole "*.*" is selected, with the caret at its end.
         self.assertEqual(session.cursor(), (NAME_ROW, BOX_COLUMN + 3, True), "the caret in the file-name box")
@@ -74,7 +79,7 @@ class FileDialog(KorvexTestCase):
         # The lists, the path label and the box follow one another: wait for the last.
         rows = session.wait_until(lambda rows: listed_files(rows) == ["INNER.TXT"]
                                   and rows[NAME_ROW][BOX_COLUMN:BOX_COLUMN + 6] == "*.TXT ")
-        self.assertTextAt(rows, PATH_ROW, PATH_COLUMN, (dos_path(session.dir) + "\\SUB")[:PATH_WIDTH])
+        self.assertTextAt(rows, PATH_ROW, PATH_COLUMN, shown_path(dos_path(session.dir) + "\\SUB"))
 
         session.type("inner.txt")
         session.send("Enter")

@@ -92,6 +92,15 @@ TEST_F(KorvexFormTest, ButtonCaptionsStandInsideTheirCells) {
   EXPECT_EQ(screen.row_bytes(21), std::string(80, ' '));
 }
 
+// The Save button read "[   Save    ]" where the window's map draws "[    Save   ]": every
+// button face must read exactly as the map shows it.
+TEST_F(KorvexFormTest, ButtonRowsReadExactlyAsTheMapDrawsThem) {
+  EXPECT_EQ(screen.row_bytes(20),
+            " [ Open File  ]                    Memory Block                     [  Clear   ]");
+  EXPECT_EQ(screen.row_bytes(22),
+            " [Save as File]   [    Prev    ]  [    Save   ]   [    Next    ]    [   Exit   ]");
+}
+
 TEST_F(KorvexFormTest, ColoursFollowTheStoredDesign) {
   struct Case {
     int row, column;

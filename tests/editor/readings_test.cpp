@@ -127,5 +127,26 @@ TEST_F(InspectorTest, KeyReleaseInAnEmptyBoxShowsTheEmptyReadingsAndTheProgramGo
   run_script();
 }
 
+// F5 or Esc in the block ran no inspector, so after Clear byte_in_mem kept the old block's
+// length until a key the box used: every key released in text1 runs it.
+TEST_F(InspectorTest, KeysTheBlockDoesNotUseStillRunTheInspector) {
+  edit("ABC");
+  expect_after(Key::kF5, "ABC", readings_for('A', " 3"));
+  backend.alt('c').then([this] { window->text1->set_focus(); });
+  expect_after(Key::kEscape, "", {"", "", "", "", " 0"});
+  run_script();
+}
+
+// The first click on the block while a button had the focus only moved the focus; the caret
+// stayed at the start until a second click.
+TEST_F(InspectorTest, OneClickFocusesTheBlockAndPlacesTheCaret) {
+  window->text1->set_text("ABCDEFGH");
+  backend.click(2, 5).then([this] {
+    EXPECT_EQ(window->focused(), window->text1);
+    EXPECT_EQ(window->text1->selection_start(), 4);
+  });
+  run_script();
+}
+
 }  // namespace
 }  // namespace korvex

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cwchar>
+#include <string>
+
 namespace forms {
 namespace {
 
@@ -26,6 +30,34 @@ TEST(Cp850, ByteZeroIsDrawnBlankAndControlCodesAsSymbols) {
     const char ascii = ascii_glyph_of(static_cast<std::uint8_t>(byte));
     EXPECT_TRUE(ascii >= ' ' && ascii <= '~') << "byte " << byte;
   }
+}
+
+// Byte 0xF0 was drawn as U+00AD, the soft hyphen, which many terminals draw with no width
+// or not at all, so that the rest of the row moved left by one cell.
+TEST(Cp850, EveryByteIsDrawnAsOneVisibleCell) {
+  const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  struct Range {
+    char32_t first, last;
+  };
+  // Format characters and combining marks: no cell of their own, or drawn on the cell before.
+  const Range invisible[] = {{0x00AD, 0x00AD}, {0x0300, 0x036F}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF},
+                             {0x200B, 0x200F}, {0x2028, 0x202E}, {0x2060, 0x2064}, {0x20D0, 0x20FF},
+                             {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF}};
+  for (int byte = 0; byte < 256; ++byte) {
+    const char32_t glyph = glyph_of(static_cast<std::uint8_t>(byte));
+    EXPECT_EQ(::wcwidth(static_cast<wchar_t>(glyph)), 1) << "byte " << byte;
+    for (const Range& range : invisible) {
+      EXPECT_FALSE(glyph >= range.first && glyph <= range.last) << "byte " << byte << " draws U+" << std::hex
+                                                                 << static_cast<unsigned>(glyph);
+    }
+  }
+  std::setlocale(LC_CTYPE, previous.c_str());
+  // The byte still stands for its own character in names and typed text.
+  EXPECT_EQ(glyph_of(0xF0), U'-');
+  EXPECT_EQ(character_of(0xF0), U'\u00AD');
+  EXPECT_EQ(cp850_from_utf8("\u00AD"), "\xF0");
+  EXPECT_EQ(utf8_from_cp850("\xF0"), "\u00AD");
 }
 
 TEST(Cp850, UpperCaseCoversAccentedLetters) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "forms/controls/app.h"
@@ -153,6 +154,45 @@ TEST_F(FormTest, EnterPressesTheDefaultButtonAndEscTheCancelButtonWithoutMovingT
   EXPECT_EQ(log, (Log{"focus txtName", "click cmdInside", "click cmdThird", "focus cmdFirst", "click cmdFirst"}));
 }
 
+// A kind of control the form knows nothing of takes its access key and Enter through the
+// hooks every control has.
+class Toggle : public Control {
+ public:
+  // Its kind is any: the form never asks for it.
+  explicit Toggle(Log& log) : Control(ControlKind::kLabel, "tglKeep"), log_(log) { set_caption("&Keep"); }
+  bool takes_focus() const override { return true; }
+  bool wants_enter() const override { return true; }
+  bool press_access_key() override {
+    set_focus();
+    log_.push_back("access tglKeep");
+    return true;
+  }
+  bool handle_key(const Event& event) override {
+    if (event.key != Key::kEnter) return false;
+    log_.push_back("enter tglKeep");
+    return true;
+  }
+  void paint(Painter&) const override {}
+
+ private:
+  Log& log_;
+};
+
+TEST_F(FormTest, ControlsOfAnyKindTakeTheirAccessKeyAndEnter) {
+  Form& form = test_form();
+  form.get<CommandButton>("cmdFirst").set_default(true);
+  form.add<Toggle>(form, log).set_tab_index(9);
+  backend.alt('k').key(Key::kEnter);
+  backend.then([&form] { form.hide(); }).key(Key::kF12);
+  form.show();
+  EXPECT_EQ(log, (Log{"focus txtName", "access tglKeep", "enter tglKeep"}));
+  const Form& seen = form;
+  static_assert(std::is_same_v<decltype(seen.get<TextBox>("txtName")), const TextBox&>);
+  static_assert(std::is_same_v<decltype(seen.control("txtName")), const Control&>);
+  static_assert(std::is_same_v<decltype(seen.controls()), std::vector<const Control*>>);
+  EXPECT_EQ(seen.controls().back()->name(), "tglKeep");
+}
+
 TEST_F(FormTest, ModalShowReturnsWhenAHandlerHidesOrUnloadsTheForm) {
   Form& form = test_form();
   form.get<CommandButton>("cmdFirst").on_click = [&form] { form.hide(); };
@@ -286,6 +326,41 @@ TEST_F(FormTest, AClickThatFocusesATextBoxKeepsWhatFocusGainedSelected) {
     form.hide();
   }).key(Key::kF12);
   form.show();
+}
+
+// The first click on a text box while a button had the focus only moved the focus: the
+// caret stayed where it was until a second click.
+TEST_F(FormTest, TheClickThatFocusesATextBoxAlsoPlacesItsCaret) {
+  Form& form = test_form();
+  TextBox& box = form.get<TextBox>("txtName");
+  box.set_text("abcdef");
+  backend.key(Key::kTab).click(0, 12).then([&] {
+    EXPECT_EQ(form.focused(), &box);
+    EXPECT_EQ(box.selection_start(), 4);
+    EXPECT_EQ(log, (Log{"focus txtName", "focus cmdFirst", "focus txtName"}));
+    form.hide();
+  }).key(Key::kF12);
+  form.show();
+}
+
+// The file-name box's selection stayed drawn after the focus had gone to a list, so two
+// controls seemed to have the focus.
+TEST_F(FormTest, ATextBoxDrawsItsSelectionOnlyWhileItHasTheFocus) {
+  Form& form = test_form();
+  form.set_visible(true);
+  TextBox& box = form.get<TextBox>("txtName");
+  box.set_text("*.*");
+  box.set_focus();
+  box.set_selection_length(3);
+  auto back_at_box = [&form] {
+    Screen screen(25, 80);
+    form.paint_all(screen);
+    return screen.at(0, 8).back;
+  };
+  EXPECT_EQ(back_at_box(), kBlack) << "selected while focused";
+  form.get<CommandButton>("cmdFirst").set_focus();
+  EXPECT_EQ(back_at_box(), kLightGrey) << "not drawn without the focus";
+  EXPECT_EQ(box.selection_length(), 3) << "the selection itself stays";
 }
 
 TEST_F(FormTest, PanelControlsAreDrawnInsideItsBorder) {

@@ -466,7 +466,8 @@ TEST_F(ListsTest, PaintsInsideItsCellsWithAHighlightBar) {
   file->set_focus();
   file->set_list_index(1);
   const Screen screen = painted();
-  const std::string file_rows[] = {"?URO.TXT        ", "ALPHA.TXT       ", "A_VERY_LONG_FILE", "BETA.BIN        ",
+  // A name wider than the list ends in a mark at its edge.
+  const std::string file_rows[] = {"?URO.TXT        ", "ALPHA.TXT       ", "A_VERY_LONG_FIL\xAF", "BETA.BIN        ",
                                    "RO.TXT          ", "                "};
   for (int i = 0; i < 6; ++i) {
     const std::string row = screen.row_bytes(5 + i);
@@ -499,6 +500,27 @@ TEST_F(ListsTest, PaintsInsideItsCellsWithAHighlightBar) {
 
 namespace forms {
 namespace {
+
+// A file list with the focus but nothing chosen (as after every change of directory) looked
+// just like one without the focus.
+TEST_F(ListsTest, AFocusedListWithNothingChosenShowsAFocusMark) {
+  file->set_focus();
+  ASSERT_EQ(file->list_index(), -1);
+  Screen screen = painted();
+  EXPECT_EQ(screen.row_bytes(5).substr(1, 16), "?URO.TXT       \x11");
+  EXPECT_EQ(screen.at(5, 1).fore, kRed);
+  EXPECT_EQ(screen.at(5, 1).back, kLightGrey) << "a mark, not a selection bar";
+  EXPECT_EQ(screen.at(6, 1).fore, kBlack);
+
+  dir->set_focus();
+  screen = painted();
+  EXPECT_EQ(screen.row_bytes(5).substr(1, 16), "?URO.TXT        ");
+  EXPECT_EQ(screen.at(5, 1).fore, kBlack);
+
+  file->set_pattern("*.NONE");  // an empty list shows the mark alone
+  file->set_focus();
+  EXPECT_EQ(painted().row_bytes(5).substr(1, 16), std::string(15, ' ') + "\x11");
+}
 
 // A stored design gives a list its size after the list has read its first directory; the
 // view used to stay scrolled for a one-row list, hiding the parents above the current one.

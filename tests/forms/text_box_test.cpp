@@ -330,7 +330,9 @@ struct EventLog {
   }
 };
 
-TEST(TextBox, KeyReleaseFollowsEachAppliedKeyThroughTheForm) {
+// F5, Esc and the other keys the box does not use raised no Key Release, so the inspector
+// showed the old block's length after Clear until a key the box used: every key does.
+TEST(TextBox, KeyReleaseFollowsEveryKeyThroughTheForm) {
   HeadlessBackend backend;
   App app(backend);
   Form form(app, "Test");
@@ -355,10 +357,37 @@ TEST(TextBox, KeyReleaseFollowsEachAppliedKeyThroughTheForm) {
 
   const std::vector<std::string> expected = {
       "press 120/0 @0 ab",     "change @1 xab",     "release 120/0 @1 xab",  "release 37/1 @0 xab",
+      "release 112/0 @0 xab",  "release 81/4 @0 xab",
       "change @2 \r\nab",      "release 13/0 @2 \r\nab", "change @1 \rab",  "release 8/0 @1 \rab",
       "release 36/0 @0 \rab",  "release 8/0 @0 \rab",
   };
   EXPECT_EQ(log.entries, expected);
+}
+
+// A pasted line end arrives as a lone CR (as most terminals send it) while Enter puts in
+// CR LF: each line end of a paste, whatever its form, must put in what Enter does.
+TEST(TextBox, APastedLineEndPutsInWhatEnterDoes) {
+  struct Case {
+    std::string pasted, expected;
+  };
+  const Case cases[] = {
+      {"a\rb", "a\r\nb"},       {"a\nb", "a\r\nb"},           {"a\r\nb", "a\r\nb"},
+      {"a\r\rb", "a\r\n\r\nb"}, {"a\n\nb", "a\r\n\r\nb"}, {"a\r\n\r\n", "a\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    TextBox box("text1");
+    shape_as_memory_block(box);
+    for (char byte : c.pasted) EXPECT_TRUE(box.handle_key(Event::character(static_cast<std::uint8_t>(byte), kPasted)));
+    EXPECT_EQ(box.text(), c.expected) << "pasted " << ::testing::PrintToString(c.pasted);
+    EXPECT_EQ(box.selection_start(), static_cast<int>(c.expected.size()));
+  }
+  // A key between a pasted CR and a pasted LF makes them two line ends.
+  TextBox box("text1");
+  shape_as_memory_block(box);
+  box.handle_key(Event::character('\r', kPasted));
+  press(box, Key::kEnd);
+  box.handle_key(Event::character('\n', kPasted));
+  EXPECT_EQ(box.text(), "\r\n\r\n");
 }
 
 TEST(TextBox, ChangeIsRaisedOnlyWhenTheTextReallyChanges) {
