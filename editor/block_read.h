@@ -8,6 +8,9 @@
 // The block read shared by every load: bytes of a file appended to text1 one at a time.
 namespace korvex {
 
+// The most bytes a block holds: what every load reads at once.
+inline constexpr std::int64_t kBlockLimit = 1000;
+
 struct BlockRead {
   std::int64_t count;          // bytes appended, 0 to the limit
   std::int64_t last_position;  // first + count - 1: the block's last byte (first - 1 when empty)

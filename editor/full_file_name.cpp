@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
+#include "forms/dos/dos_path.h"
+
 namespace korvex {
 
 std::string full_file_name(std::string_view directory, std::string_view file_name) {
-  std::string full(directory);
-  if (full.empty() || full.back() != '\\') full += '\\';
-  return full.append(file_name);
+  return forms::child_path(directory, file_name);
 }
 
 std::optional<std::string> ask_for_full_name(forms::App& app, FileDialog dialog) {

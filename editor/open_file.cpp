@@ -3,6 +3,7 @@
 #include <string>
 
 #include "editor/block_load.h"
+#include "editor/block_read.h"
 #include "editor/full_file_name.h"
 #include "editor/handlers.h"
 #include "editor/korvex_form.h"
@@ -14,7 +15,6 @@ namespace korvex {
 namespace {
 
 constexpr int kChannel = 1;
-constexpr std::int64_t kBlockLimit = 1000;
 
 void open_file(KorvexForm& window) {
   const std::optional<std::string> chosen = ask_for_full_name(window.app(), FileOpen);

@@ -1,8 +1,10 @@
 #include <cstdint>
 
 #include "editor/block_load.h"
+#include "editor/block_read.h"
 #include "editor/handlers.h"
 #include "editor/korvex_form.h"
+#include "editor/label_figure.h"
 #include "editor/window_errors.h"
 #include "forms/core/text.h"
 
@@ -11,9 +13,6 @@ namespace korvex {
 namespace {
 
 constexpr int kChannel = 2;
-constexpr std::int64_t kBlockLimit = 1000;
-
-double figure(const forms::Label& label) { return forms::text_to_number(label.caption()); }
 
 std::int64_t position_in(const forms::Label& label) { return forms::round_to_whole(figure(label)); }
 

@@ -3,6 +3,7 @@
 
 #include "editor/handlers.h"
 #include "editor/korvex_form.h"
+#include "editor/label_figure.h"
 #include "editor/window_errors.h"
 #include "forms/core/text.h"
 
@@ -11,8 +12,6 @@ namespace korvex {
 namespace {
 
 constexpr int kChannel = 2;
-
-double figure(const forms::Label& label) { return forms::text_to_number(label.caption()); }
 
 // Writes byte_in_mem bytes of the block from start_byte on. byte_in_mem is the length the
 // inspector last showed, so after Clear the old block's place is filled with blanks; a

@@ -15,7 +15,6 @@ namespace korvex {
 namespace {
 
 constexpr int kChannel = 1;
-constexpr std::int64_t kBlockLimit = 1000;
 
 forms::Label& label(forms::Form& window, const char* name) { return window.get<forms::Label>(name); }
 

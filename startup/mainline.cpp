@@ -31,9 +31,6 @@ void register_forms(forms::App& app) {
 
 std::string file_name_from_command_tail(std::string_view command_tail) {
   std::string name(command_tail.substr(std::min(command_tail.find_first_not_of(' '), command_tail.size())));
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
   return forms::upper_case(name);
 }
 

@@ -5,21 +5,10 @@
 #include <stdexcept>
 
 #include "forms/core/errors.h"
+#include "forms/core/text.h"
 #include "forms/controls/message_box.h"
 
 namespace forms {
-
-namespace {
-
-std::string upper_name(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
-}  // namespace
 
 App::App(Backend& backend, HostFs& host) : backend_(backend), dos_(host), files_(dos_, host) {}
 
@@ -30,10 +19,10 @@ void App::set_screen_size(int rows, int columns) {
   columns_ = columns;
 }
 
-void App::register_form(std::string_view name, FormDesign design) { designs_[upper_name(name)] = std::move(design); }
+void App::register_form(std::string_view name, FormDesign design) { designs_[ascii_upper_case(name)] = std::move(design); }
 
 Form& App::form(std::string_view name) {
-  const std::string key = upper_name(name);
+  const std::string key = ascii_upper_case(name);
   if (auto loaded = loaded_.find(key); loaded != loaded_.end()) return *loaded->second;
   const auto design = designs_.find(key);
   if (design == designs_.end()) throw std::out_of_range("no form is named " + std::string(name));
@@ -48,7 +37,7 @@ Form& App::form(std::string_view name) {
   return loaded;
 }
 
-bool App::is_loaded(std::string_view name) const { return loaded_.count(upper_name(name)) != 0; }
+bool App::is_loaded(std::string_view name) const { return loaded_.count(ascii_upper_case(name)) != 0; }
 
 void App::unload(Form& form) {
   for (auto it = loaded_.begin(); it != loaded_.end(); ++it) {

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "forms/core/cp850.h"
+#include "forms/core/text.h"
 
 namespace forms {
 namespace {
@@ -65,10 +66,7 @@ std::string command_tail(int argc, const char* const* argv) {
   }
   std::string tail = cp850_from_utf8(joined);
   tail.erase(0, tail.find_first_not_of(' '));
-  for (char& c : tail) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return tail;
+  return ascii_upper_case(tail);
 }
 
 }  // namespace forms

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "forms/core/errors.h"
+#include "forms/dos/dos_path.h"
 #include "forms/dos/list_path.h"
 
 namespace forms {

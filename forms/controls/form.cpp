@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "forms/controls/app.h"
+#include "forms/core/cp850.h"
 #include "forms/core/errors.h"
 
 namespace forms {
@@ -12,17 +13,12 @@ namespace {
 
 bool same_name(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
-    return upper(x) == upper(y);
+    return ascii_upper(x) == ascii_upper(y);
   });
 }
 
 bool is_alt_letter(const Event& event) {
   return event.type == Event::Type::kKey && event.key == Key::kCharacter && (event.modifiers & kAlt) != 0;
-}
-
-char upper_ascii(std::uint8_t byte) {
-  return (byte >= 'a' && byte <= 'z') ? static_cast<char>(byte - 'a' + 'A') : static_cast<char>(byte);
 }
 
 }  // namespace
@@ -295,7 +291,7 @@ bool Form::dispatch_form_key(const Event& event) {
 
 bool Form::dispatch_access_key(const Event& event) {
   if (!is_alt_letter(event)) return false;
-  const char letter = upper_ascii(event.byte);
+  const char letter = ascii_upper(static_cast<char>(event.byte));
   for (Control* control : list_) {
     if (control == this || !control->shown_and_enabled() || control->access_key() != letter) continue;
     if (control->press_access_key()) return true;

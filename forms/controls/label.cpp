@@ -5,6 +5,7 @@
 
 #include "forms/controls/app.h"
 #include "forms/controls/form.h"
+#include "forms/core/text_wrap.h"
 
 namespace forms {
 
@@ -22,20 +23,6 @@ void Label::set_caption(std::string caption) {
 namespace {
 
 const std::string kCutStartMark = "\xAE";  // "«": the caption begins further left
-
-// Breaks a caption into rows of at most `width` cells, at blanks where it can.
-std::vector<std::string> wrap(const std::string& text, int width) {
-  std::vector<std::string> rows;
-  std::string rest = text;
-  while (static_cast<int>(rest.size()) > width && width > 0) {
-    std::size_t cut = rest.rfind(' ', static_cast<std::size_t>(width));
-    if (cut == std::string::npos || cut == 0) cut = static_cast<std::size_t>(width);
-    rows.push_back(rest.substr(0, cut));
-    rest.erase(0, rest[cut] == ' ' ? cut + 1 : cut);
-  }
-  rows.push_back(rest);
-  return rows;
-}
 
 }  // namespace
 
@@ -82,7 +69,7 @@ void Label::paint(Painter& painter) const {
     paint_line(painter, area, row, parsed.shown, parsed.key_index);
     return;
   }
-  const std::vector<std::string> rows = wrap(parsed.shown, inside.width);
+  const std::vector<std::string> rows = wrap_at_blanks(parsed.shown, inside.width);
   int offset = 0;
   for (std::size_t i = 0; i < rows.size() && static_cast<int>(i) < inside.height; ++i) {
     paint_line(painter, inside, inside.top + static_cast<int>(i), rows[i], parsed.key_index - offset);

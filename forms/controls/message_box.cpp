@@ -6,6 +6,7 @@
 
 #include "forms/controls/command_button.h"
 #include "forms/controls/label.h"
+#include "forms/core/text_wrap.h"
 
 namespace forms {
 
@@ -16,10 +17,10 @@ constexpr int kWidestText = 60;
 // The rows of a message: broken at line ends and, where a row is too wide, at blanks.
 std::vector<std::string> message_rows(std::string_view text) {
   std::vector<std::string> rows;
-  std::string row;
+  std::string line;
   auto flush = [&] {
-    rows.push_back(row);
-    row.clear();
+    for (std::string& row : wrap_at_blanks(line, kWidestText)) rows.push_back(std::move(row));
+    line.clear();
   };
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
@@ -28,14 +29,7 @@ std::vector<std::string> message_rows(std::string_view text) {
       flush();
       continue;
     }
-    row.push_back(c);
-    if (static_cast<int>(row.size()) == kWidestText) {
-      const std::size_t blank = row.rfind(' ');
-      std::string rest = (blank == std::string::npos || blank == 0) ? "" : row.substr(blank + 1);
-      if (!rest.empty() || blank != std::string::npos) row.resize(blank == std::string::npos ? row.size() : blank);
-      flush();
-      row = rest;
-    }
+    line.push_back(c);
   }
   flush();
   return rows;

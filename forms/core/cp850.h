@@ -22,6 +22,9 @@ char ascii_glyph_of(std::uint8_t byte);
 // The upper-case form of a byte: a-z and the accented lower-case letters; others unchanged.
 std::uint8_t upper_case_byte(std::uint8_t byte);
 
+// a-z in upper case, every other byte unchanged: for names, which compare in ASCII only.
+constexpr char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 // The byte whose character is the code point, if code page 850 has one.
 std::optional<std::uint8_t> cp850_byte_of(char32_t code_point);
 

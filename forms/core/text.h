@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The run time's text and number conversions. Texts are code page 850 bytes; positions in
 // texts count from 1. Each function raises RuntimeError(kIllegalFunctionCall) where noted.
@@ -37,6 +38,13 @@ std::string substring(std::string_view text, std::int64_t start);
 
 // a-z and the accented lower-case letters of code page 850 in upper case.
 std::string upper_case(std::string_view text);
+
+// a-z in upper case, every other byte (the accented letters too) unchanged.
+std::string ascii_upper_case(std::string_view text);
+
+// The parts of `text` between separators (any byte of `separators`), empty ones included:
+// "A;;B" is "A", "", "B" and "" is one empty part. The parts are views into `text`.
+std::vector<std::string_view> split_text(std::string_view text, std::string_view separators);
 
 // The text without blanks (byte 0x20 only) at its start, its end, or both.
 std::string trim_leading_blanks(std::string_view text);

@@ -12,6 +12,7 @@
 #include "forms/dos/dos_path.h"
 #include "forms/core/cp850.h"
 #include "forms/core/errors.h"
+#include "forms/core/text.h"
 
 namespace forms {
 namespace {
@@ -28,27 +29,15 @@ std::string shown_name(std::string_view host_name) {
   return shown;
 }
 
-std::string upper_case_name(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper) c = static_cast<char>(upper_case_byte(static_cast<std::uint8_t>(c)));
-  return upper;
-}
-
 std::string host_child(const std::string& directory, std::string_view name) {
-  std::string child = directory;
-  if (child.empty() || child.back() != '/') child.push_back('/');
-  child += name;
-  return child;
+  return child_path(directory, name, '/');
 }
 
 std::vector<std::string> components_of(std::string_view dos_path) {
   std::vector<std::string> components;
-  std::size_t start = 3;  // after "C:\"
-  while (start < dos_path.size()) {
-    std::size_t end = dos_path.find('\\', start);
-    if (end == std::string_view::npos) end = dos_path.size();
-    components.emplace_back(dos_path.substr(start, end - start));
-    start = end + 1;
+  const std::string_view below_root = dos_path.substr(std::min<std::size_t>(3, dos_path.size()));  // after "C:\"
+  for (const std::string_view component : split_text(below_root, "\\")) {
+    if (!component.empty()) components.emplace_back(component);
   }
   return components;
 }
@@ -129,7 +118,7 @@ std::optional<Match> match_entry(HostFs& host, const std::string& directory, std
     }
     if (error != ENOENT) raise_errno(error);
   }
-  const std::string wanted = upper_case_name(component);
+  const std::string wanted = upper_case(component);
   for (NamedEntry& each : list_named(host, directory)) {
     if (each.shown == wanted) return Match{std::move(each.entry.name), std::move(each.shown)};
   }
@@ -177,8 +166,7 @@ std::optional<HostDirectory> find_directory(HostFs& host, std::string_view dos_p
     if (!match) return std::nullopt;
     found.host_path = host_child(found.host_path, match->host_name);
     if (!is_host_directory(host, found.host_path)) return std::nullopt;
-    if (found.dos_path.back() != '\\') found.dos_path.push_back('\\');
-    found.dos_path += match->shown;
+    found.dos_path = child_path(found.dos_path, match->shown);
   }
   return found;
 }
@@ -218,7 +206,7 @@ DosDirEntry describe_entry(HostFs& host, const std::string& directory, const Nam
 std::string new_file_name(std::string_view given, const std::string& resolved_file) {
   const std::size_t cut = given.find_last_of("\\/:");
   const std::string last(cut == std::string_view::npos ? given : given.substr(cut + 1));
-  return upper_case_name(last) == resolved_file ? last : resolved_file;
+  return upper_case(last) == resolved_file ? last : resolved_file;
 }
 
 }  // namespace
@@ -235,17 +223,12 @@ std::string DosFileSystem::current_directory(char drive) const {
   if (host_path == known_working_directory_) return known_current_directory_;
   std::string dos_path = "C:\\";
   std::string parent = "/";
-  std::size_t start = 1;
-  while (start < host_path.size()) {
-    std::size_t end = host_path.find('/', start);
-    if (end == std::string::npos) end = host_path.size();
-    if (end > start) {
-      const std::string name = host_path.substr(start, end - start);
-      if (dos_path.back() != '\\') dos_path.push_back('\\');
-      dos_path += shown_in_directory(host_, parent, name);
+  for (const std::string_view part : split_text(host_path, "/")) {
+    if (!part.empty()) {
+      const std::string name(part);
+      dos_path = child_path(dos_path, shown_in_directory(host_, parent, name));
       parent = host_child(parent, name);
     }
-    start = end + 1;
   }
   known_working_directory_ = host_path;
   known_current_directory_ = dos_path;

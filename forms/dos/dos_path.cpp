@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "forms/core/cp850.h"
+#include "forms/core/text.h"
 
 namespace forms {
 namespace {
@@ -28,11 +29,7 @@ struct PathParts {
 // Applies the components of `text` to `parts`: "." stays, ".." goes up (not past the root),
 // empty components from doubled separators vanish, names go in upper case.
 void apply_components(PathParts& parts, std::string_view text) {
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = start;
-    while (end < text.size() && !is_separator(text[end])) ++end;
-    const std::string_view component = text.substr(start, end - start);
+  for (const std::string_view component : split_text(text, "\\/")) {
     if (component == "..") {
       if (!parts.components.empty()) parts.components.pop_back();
     } else if (!component.empty() && component != ".") {
@@ -41,7 +38,6 @@ void apply_components(PathParts& parts, std::string_view text) {
       for (const char c : component) name.push_back(upper_char(c));
       parts.components.push_back(std::move(name));
     }
-    start = end + 1;
   }
 }
 
@@ -102,7 +98,7 @@ std::string normalise_list_text(std::string_view text) {
     } else if (c == '[') {
       in_brackets = true;
     } else if (c != ' ' && c != '\t') {
-      kept.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+      kept.push_back(ascii_upper(c));
     }
   }
   return kept;
@@ -125,14 +121,9 @@ std::string resolve_dos_path(std::string_view current, std::string_view text,
 }
 
 bool matches_pattern(std::string_view patterns, std::string_view name) {
-  std::size_t start = 0;
-  while (start <= patterns.size()) {
-    std::size_t end = patterns.find(';', start);
-    if (end == std::string_view::npos) end = patterns.size();
-    const std::string_view pattern = patterns.substr(start, end - start);
+  for (const std::string_view pattern : split_text(patterns, ";")) {
     // "*.*" also takes names without a dot; an empty part takes nothing.
     if (pattern == "*.*" || (!pattern.empty() && matches_one(pattern, name))) return true;
-    start = end + 1;
   }
   return false;
 }
@@ -143,6 +134,13 @@ SplitPath split_dos_path(std::string_view path) {
   const bool at_root = last == 2 && has_drive_prefix(path);
   const std::size_t directory_length = at_root ? last + 1 : last;
   return {std::string(path.substr(0, directory_length)), std::string(path.substr(last + 1))};
+}
+
+std::string child_path(std::string_view directory, std::string_view name, char separator) {
+  std::string path(directory);
+  if (path.empty() || path.back() != separator) path.push_back(separator);
+  path += name;
+  return path;
 }
 
 }  // namespace forms

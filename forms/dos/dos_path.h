@@ -38,4 +38,8 @@ struct SplitPath {
 };
 SplitPath split_dos_path(std::string_view path);
 
+// Joins a directory path and one name below it: "C:\" + "A" is "C:\A", "C:\A" + "B" is "C:\A\B".
+// With '/' as the separator it joins host paths the same way.
+std::string child_path(std::string_view directory, std::string_view name, char separator = '\\');
+
 }  // namespace forms

@@ -23,11 +23,4 @@ std::string require_list_directory(const DosFileSystem& dos, std::string_view cu
   return *found;
 }
 
-std::string child_path(std::string_view directory, std::string_view name) {
-  std::string path(directory);
-  if (path.empty() || path.back() != '\\') path.push_back('\\');
-  path += name;
-  return path;
-}
-
 }  // namespace forms

@@ -19,7 +19,4 @@ std::optional<std::string> list_directory(const DosFileSystem& dos, std::string_
 // As list_directory, raising 76 "Path not found" when the text names no existing directory.
 std::string require_list_directory(const DosFileSystem& dos, std::string_view current, std::string_view text);
 
-// Joins a directory path and one name below it: "C:\" + "A" is "C:\A", "C:\A" + "B" is "C:\A\B".
-std::string child_path(std::string_view directory, std::string_view name);
-
 }  // namespace forms

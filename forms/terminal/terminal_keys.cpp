@@ -119,7 +119,7 @@ std::optional<Event> translate_pasted(RawKey key) {
 std::optional<Event> alt_of(RawKey follower) {
   if (follower.function_key || !is_ascii_alphanumeric(follower.code)) return std::nullopt;
   const int code = follower.code;
-  return Event::alt(static_cast<char>(code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code));
+  return Event::alt(ascii_upper(static_cast<char>(code)));
 }
 
 Event ClickTracker::press(int row, int column, long long now_ms) {

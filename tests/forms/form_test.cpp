@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "forms/core/errors.h"
 #include "forms/terminal/headless_backend.h"
 #include "forms/controls/label.h"
+#include "forms/controls/message_box.h"
 #include "forms/controls/picture_box.h"
 #include "forms/controls/text_box.h"
 
@@ -301,6 +303,24 @@ TEST_F(FormTest, MessageBoxIsModalAndTheFocusComesBack) {
   form.show();
   EXPECT_NE(shown.find("Saved."), std::string::npos) << shown;
   EXPECT_NE(shown.find(" Note "), std::string::npos) << shown;
+}
+
+// Rows break at line ends and at blanks within 60 characters; no character of the text is
+// lost where a row breaks and a row that fits takes no empty row after it.
+TEST_F(FormTest, MessageBoxRowsKeepEveryCharacterOfTheText) {
+  const auto rows_of = [this](const std::string& text) {
+    const std::unique_ptr<Form> box = make_message_box(app, text, "Note", 25, 80);
+    std::vector<std::string> rows;
+    for (const Control* control : box->controls()) {
+      if (control->name().rfind("Text", 0) == 0) rows.push_back(control->caption());
+    }
+    return rows;
+  };
+  const std::string a60(60, 'A');
+  EXPECT_EQ(rows_of(a60), (std::vector<std::string>{a60}));
+  EXPECT_EQ(rows_of(a60 + " " + std::string(59, 'B') + "C\nD"),
+            (std::vector<std::string>{a60, std::string(59, 'B') + "C", "D"}));
+  EXPECT_EQ(rows_of("one two\r\n\rthree"), (std::vector<std::string>{"one two", "", "three"}));
 }
 
 TEST_F(FormTest, AClickFocusesAndPressesTheButtonUnderIt) {

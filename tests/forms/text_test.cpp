@@ -6,8 +6,12 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "forms/core/errors.h"
+#include "forms/core/text_wrap.h"
 #include "tests/support/error_of.h"
 
 namespace forms {
@@ -110,8 +114,26 @@ TEST(Text, FindText) {
   EXPECT_EQ(error_of([] { find_text("ABC", "A", 0); }), kIllegalFunctionCall) << "start 0";
 }
 
+TEST(Text, SplitTextKeepsEveryPartBetweenSeparators) {
+  using Parts = std::vector<std::string_view>;
+  EXPECT_EQ(split_text("A;;B", ";"), (Parts{"A", "", "B"}));
+  EXPECT_EQ(split_text("", ";"), (Parts{""}));
+  EXPECT_EQ(split_text(";", ";"), (Parts{"", ""}));
+  EXPECT_EQ(split_text("C:\\A/B\\", "\\/"), (Parts{"C:", "A", "B", ""}));
+}
+
+TEST(Text, WrapAtBlanksBreaksAtTheLastBlankThatFits) {
+  using Rows = std::vector<std::string>;
+  EXPECT_EQ(wrap_at_blanks("ab cd", 5), (Rows{"ab cd"}));
+  EXPECT_EQ(wrap_at_blanks("ab cd ef", 5), (Rows{"ab cd", "ef"})) << "a blank right after the width";
+  EXPECT_EQ(wrap_at_blanks("ab cdefgh", 5), (Rows{"ab", "cdefg", "h"}));
+  EXPECT_EQ(wrap_at_blanks(" abcdefg", 5), (Rows{" abcd", "efg"})) << "a leading blank does not count";
+  EXPECT_EQ(wrap_at_blanks("abc", 0), (Rows{"abc"}));
+}
+
 TEST(Text, UpperCaseAndTrimmingTouchOnlyTheirBytes) {
   EXPECT_EQ(upper_case("abc xyz 09\x82\x87\xE1"), "ABC XYZ 09\x90\x80\xE1");
+  EXPECT_EQ(ascii_upper_case("abc xyz 09\x82\x87\xE1"), "ABC XYZ 09\x82\x87\xE1") << "names compare in ASCII";
   EXPECT_EQ(trim_leading_blanks("  a b  "), "a b  ");
   EXPECT_EQ(trim_trailing_blanks("  a b  "), "  a b");
   EXPECT_EQ(trim_blanks("  a b  "), "a b");
