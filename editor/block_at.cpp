@@ -4,6 +4,7 @@
 
 #include "editor/block_load.h"
 #include "editor/korvex_form.h"
+#include "editor/label_figure.h"
 #include "editor/readings.h"
 #include "forms/core/text.h"
 
@@ -28,8 +29,7 @@ void load_block_at(KorvexForm& window, std::int64_t position, std::int64_t lengt
 }
 
 std::int64_t caret_position(const KorvexForm& window) {
-  const double start = forms::text_to_number(window.start_byte->caption());
-  return forms::round_to_whole(start) + window.text1->selection_start();
+  return forms::round_to_whole(figure(*window.start_byte)) + window.text1->selection_start();
 }
 
 }  // namespace korvex

@@ -6,6 +6,7 @@
 #include "editor/go_to_dialog.h"
 #include "editor/handlers.h"
 #include "editor/korvex_form.h"
+#include "editor/label_figure.h"
 #include "editor/window_errors.h"
 #include "forms/controls/number_box.h"
 #include "forms/core/text.h"
@@ -18,7 +19,7 @@ constexpr const char* kTitle = "Go To";
 
 // The length Open File recorded; 0 when no file is loaded.
 std::int64_t recorded_size(const KorvexForm& window) {
-  return forms::round_to_whole(forms::text_to_number(window.file_size->caption()));
+  return forms::round_to_whole(figure(*window.file_size));
 }
 
 void go_to(KorvexForm& window) {
