@@ -21,11 +21,13 @@ int main(int argc, char** argv) {
   forms::TerminalSession terminal;
   forms::Console console;
   try {
+    // Said before the title screen, which would otherwise wait for an Enter in vain.
+    forms::TerminalBackend::check_usable();
     forms::App app(terminal);
     korvex::register_forms(app);
     return korvex::MAINLINE(app, console, forms::command_tail(argc, argv));
   } catch (const forms::TerminalUnavailable& error) {
-    std::fprintf(stderr, "%s\n", error.what());
+    console.print_error(error.what());
     return 1;
   } catch (const forms::QuitRequested&) {
     terminal.release();

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 #include "forms/core/cp850.h"
 #include "forms/core/text.h"
@@ -25,7 +26,54 @@ bool read_byte(int fd, char& byte) {
   }
 }
 
+// Console output is best effort: a closed or failing output leaves nothing to report to.
+void write_to(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written > 0) bytes.remove_prefix(static_cast<std::size_t>(written));
+    else if (written < 0 && errno == EINTR) continue;
+    else return;
+  }
+}
+
+void append_escaped(std::string& out, std::uint8_t byte) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  out += "\\x";
+  out.push_back(kDigits[byte >> 4]);
+  out.push_back(kDigits[byte & 0x0F]);
+}
+
+// The length of the UTF-8 character of printable text at the start of `text`; 0 when the
+// bytes are no such character (broken, unfinished, or a C1 control).
+std::size_t printable_utf8_length(std::string_view text) {
+  const Utf8Character character = decode_utf8(text);
+  if (character.code_point >= 0x80 && character.code_point < 0xA0) return 0;
+  return character.length;
+}
+
 }  // namespace
+
+std::string visible_text(std::string_view host_text) {
+  std::string shown;
+  while (!host_text.empty()) {
+    const auto byte = static_cast<std::uint8_t>(host_text[0]);
+    std::size_t length = 1;
+    if (byte == '\\') {
+      shown += "\\\\";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      append_escaped(shown, byte);
+    } else if (byte < 0x80) {
+      shown.push_back(host_text[0]);
+    } else if ((length = printable_utf8_length(host_text)) > 0) {
+      shown.append(host_text.substr(0, length));
+    } else {
+      length = 1;
+      append_escaped(shown, byte);
+    }
+    host_text.remove_prefix(length);
+  }
+  return shown;
+}
 
 Console::Console(int input_fd, int output_fd) : input_fd_(input_fd), output_fd_(output_fd) {}
 
@@ -34,6 +82,8 @@ void Console::clear() {
 }
 
 void Console::print_line(std::string_view text) { write_all(utf8_from_cp850(text) + "\n"); }
+
+void Console::print_error(std::string_view host_text) { write_to(STDERR_FILENO, visible_text(host_text) + "\n"); }
 
 std::string Console::line_input(std::string_view prompt) {
   write_all(utf8_from_cp850(prompt));
@@ -48,15 +98,7 @@ std::string Console::line_input(std::string_view prompt) {
   return line;
 }
 
-// Console output is best effort: a closed or failing output leaves nothing to report to.
-void Console::write_all(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(output_fd_, bytes.data(), bytes.size());
-    if (written > 0) bytes.remove_prefix(static_cast<std::size_t>(written));
-    else if (written < 0 && errno == EINTR) continue;
-    else return;
-  }
-}
+void Console::write_all(std::string_view bytes) { write_to(output_fd_, bytes); }
 
 std::string command_tail(int argc, const char* const* argv) {
   std::string joined;

@@ -18,6 +18,10 @@ class Console {
   // Writes the text's glyphs, then a line end.
   void print_line(std::string_view text);
 
+  // Writes a message of the host's text (UTF-8) and a line end to standard error, with
+  // every control byte shown as visible_text shows it.
+  void print_error(std::string_view host_text);
+
   // Writes the prompt as it is, then reads one line echoed by the terminal itself. Reads
   // byte by byte so that nothing after the line end is taken from the input; end of input
   // ends the line as Enter would. Returns the line without its end, at most
@@ -31,6 +35,10 @@ class Console {
   int input_fd_;
   int output_fd_;
 };
+
+// Host text made safe to print: control bytes (C0, DEL, C1 as UTF-8 or as a byte) and bytes
+// that are no UTF-8 become "\xHH", a backslash "\\"; the rest stays as it is.
+std::string visible_text(std::string_view host_text);
 
 // The command tail: the words after the program name joined by one blank, in code page 850,
 // without leading blanks, a-z in upper case.

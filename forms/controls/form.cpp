@@ -226,6 +226,9 @@ void Form::dispatch_event(const Event& event) {
     case Event::Type::kMouse:
       dispatch_mouse(event);
       return;
+    case Event::Type::kEscapeTimeout:
+      escape_prefix_ = false;  // Esc then a letter stands for Alt+letter only for a moment
+      return;
     case Event::Type::kResize:
     case Event::Type::kQuit:
       return;

@@ -120,16 +120,11 @@ std::optional<std::uint8_t> cp850_byte_of(char32_t code_point) {
   return std::nullopt;
 }
 
-namespace {
-
-// Decodes one UTF-8 sequence at `text[i]`; returns its length, or 0 when it is invalid.
-std::size_t decode_utf8(std::string_view text, std::size_t i, char32_t& code_point) {
-  const auto lead = static_cast<unsigned char>(text[i]);
+Utf8Character decode_utf8(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
   std::size_t length = 0;
-  if (lead < 0x80) {
-    code_point = lead;
-    return 1;
-  }
+  char32_t code_point = 0;
+  if (lead < 0x80) return {lead, 1, false};
   if (lead >= 0xC2 && lead <= 0xDF) {
     length = 2;
     code_point = lead & 0x1Fu;
@@ -140,35 +135,33 @@ std::size_t decode_utf8(std::string_view text, std::size_t i, char32_t& code_poi
     length = 4;
     code_point = lead & 0x07u;
   } else {
-    return 0;
+    return {};
   }
-  if (i + length > text.size()) return 0;
   for (std::size_t k = 1; k < length; ++k) {
-    const auto next = static_cast<unsigned char>(text[i + k]);
-    if ((next & 0xC0u) != 0x80u) return 0;
+    if (k == text.size()) return {0, 0, true};
+    const auto next = static_cast<unsigned char>(text[k]);
+    if ((next & 0xC0u) != 0x80u) return {};
     code_point = (code_point << 6) | (next & 0x3Fu);
   }
   const bool overlong = (length == 3 && code_point < 0x800) || (length == 4 && code_point < 0x10000);
   const bool invalid = code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF);
-  return overlong || invalid ? 0 : length;
+  if (overlong || invalid) return {};
+  return {code_point, length, false};
 }
-
-}  // namespace
 
 std::string cp850_from_utf8(std::string_view utf8, char replacement) {
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
-    char32_t code_point = 0;
-    const std::size_t length = decode_utf8(utf8, i, code_point);
-    if (length == 0) {
+    const Utf8Character character = decode_utf8(utf8.substr(i));
+    if (character.length == 0) {
       out.push_back(replacement);
       ++i;
       continue;
     }
-    const auto byte = cp850_byte_of(code_point);
+    const auto byte = cp850_byte_of(character.code_point);
     out.push_back(byte ? static_cast<char>(*byte) : replacement);
-    i += length;
+    i += character.length;
   }
   return out;
 }

@@ -36,6 +36,16 @@ std::string cp850_from_utf8(std::string_view utf8, char replacement = '?');
 // symbols, 0x00 as a blank). cp850_from_utf8 maps every character but 0x00's back to its byte.
 std::string utf8_from_cp850(std::string_view cp850);
 
+// One UTF-8 character at the start of `text`: its code point and length in bytes. Length 0
+// when the bytes are no valid character; `unfinished` when `text` ends inside a character
+// that is valid so far.
+struct Utf8Character {
+  char32_t code_point = 0;
+  std::size_t length = 0;
+  bool unfinished = false;
+};
+Utf8Character decode_utf8(std::string_view text);
+
 // Appends the UTF-8 form of a code point.
 void append_utf8(std::string& out, char32_t code_point);
 

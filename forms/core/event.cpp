@@ -108,6 +108,12 @@ Event Event::quit() {
   return event;
 }
 
+Event Event::escape_timeout() {
+  Event event;
+  event.type = Type::kEscapeTimeout;
+  return event;
+}
+
 int Event::key_code() const {
   if (type != Type::kKey) return 0;
   return key == Key::kCharacter ? byte : info(key).code;
@@ -121,6 +127,7 @@ std::string Event::to_string() const {
     case Type::kMouse: return mouse_text(*this);
     case Type::kResize: return "resize";
     case Type::kQuit: return "quit";
+    case Type::kEscapeTimeout: return "escape timeout";
   }
   return "event";
 }

@@ -27,6 +27,7 @@ struct Event {
     kMouse,   // mouse, row, column (cells of the virtual screen), modifiers
     kResize,  // the terminal changed size: redraw
     kQuit,    // the program must end now: a terminating signal, or the terminal went away
+    kEscapeTimeout,  // the Esc pressed last was followed by no key for a while: no Alt prefix
   };
 
   Type type = Type::kKey;
@@ -45,6 +46,7 @@ struct Event {
   static Event wheel(int row, int column, bool up);
   static Event resize();
   static Event quit();
+  static Event escape_timeout();
 
   // The key code handed to Key Press and Key Release handlers: the byte for a character,
   // 13 Enter, 9 Tab, 27 Esc, 8 Backspace, 46 Delete, 45 Insert, 36 Home, 35 End, 33 PgUp,

@@ -4,21 +4,21 @@
 #define NCURSES_NOMACROS 1
 #include <curses.h>
 #include <langinfo.h>
-#include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <array>
-#include <cerrno>
-#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "forms/terminal/key_decoder.h"
 #include "forms/terminal/terminal_cells.h"
+#include "forms/terminal/terminal_description.h"
+#include "forms/terminal/terminal_input.h"
 #include "forms/terminal/terminal_keys.h"
 #include "forms/terminal/terminal_layout.h"
 #include "forms/terminal/terminal_signals.h"
@@ -26,15 +26,12 @@
 namespace forms {
 namespace {
 
-constexpr int kEscapeDelayMs = 25;
 constexpr mmask_t kMouseReports = BUTTON1_PRESSED | BUTTON4_PRESSED | BUTTON5_PRESSED;
 
 // Bracketed paste: the terminal wraps pasted text in these, so that it arrives as text
 // instead of as keys (a pasted Tab and blank would otherwise move to a button and press it).
 constexpr const char* kPasteOn = "\033[?2004h";
 constexpr const char* kPasteOff = "\033[?2004l";
-constexpr int kPasteStart = KEY_MAX + 1;
-constexpr int kPasteEnd = KEY_MAX + 2;
 
 bool have_string(const char* capability) {
   const char* value = tigetstr(capability);
@@ -43,27 +40,22 @@ bool have_string(const char* capability) {
 
 std::string string_of(const char* capability) { return have_string(capability) ? tigetstr(capability) : ""; }
 
-// What a crash handler writes to give the terminal back: attributes off, cursor shown,
-// keypad and mouse reporting off, the normal screen back.
+// What a signal handler writes to give the terminal back: any sequence cut short by the
+// signal cancelled, attributes off, cursor shown, keypad, paste and mouse reporting off, the
+// normal screen back.
 std::string restore_sequence(bool mouse_on) {
-  std::string bytes = string_of("sgr0") + string_of("cnorm") + string_of("rmkx") + kPasteOff;
+  std::string bytes = "\030" + string_of("sgr0") + string_of("cnorm") + string_of("rmkx") + kPasteOff;
   if (mouse_on) bytes += "\033[?1006l\033[?1000l";
   return bytes + string_of("rmcup");
 }
 
-std::vector<ExtendedKey> look_up_extended_keys() {
-  std::vector<ExtendedKey> keys;
-  for (const ExtendedKeyName& name : extended_key_names()) {
-    if (!have_string(name.name)) continue;
-    const int code = key_defined(tigetstr(name.name));
-    if (code > 0) keys.push_back({code, name.key, name.modifiers});
+// The strings the terminal description gives for the keys the program uses.
+std::vector<KeySequence> look_up_key_sequences() {
+  std::vector<KeySequence> keys;
+  for (const KeyCapability& capability : key_capabilities()) {
+    if (have_string(capability.name)) keys.push_back({tigetstr(capability.name), capability.key, capability.modifiers});
   }
   return keys;
-}
-
-long long now_ms() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 bool locale_is_utf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
@@ -71,6 +63,16 @@ bool locale_is_utf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; 
 void check_standard_streams() {
   if (!isatty(STDIN_FILENO)) throw TerminalUnavailable("korvex: standard input is not a terminal");
   if (!isatty(STDOUT_FILENO)) throw TerminalUnavailable("korvex: standard output is not a terminal");
+}
+
+// Ctrl+S and Ctrl+Q are keys while the window is shown: with flow control on, Ctrl+S would
+// stop the output, and the program with it, until Ctrl+Q.
+void stop_flow_control() {
+  termios mode{};
+  if (tcgetattr(STDOUT_FILENO, &mode) != 0) return;
+  mode.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ISTRIP);
+  tcsetattr(STDOUT_FILENO, TCSANOW, &mode);
+  def_prog_mode();  // kept when the terminal is taken over again after Ctrl+Z
 }
 
 termios saved_terminal_mode() {
@@ -82,25 +84,23 @@ termios saved_terminal_mode() {
 // The terminal library, with the terminal switched to full-screen use; undone by endwin.
 SCREEN* start_curses() {
   SCREEN* screen = newterm(nullptr, stdout, stdin);
-  if (screen == nullptr) {
-    const char* type = std::getenv("TERM");
-    throw TerminalUnavailable(std::string("korvex: unknown terminal type \"") + (type ? type : "") + "\"");
-  }
+  if (screen == nullptr) unknown_terminal_type();
   if (!have_string("cup")) {
     endwin();
     delscreen(screen);
     throw TerminalUnavailable("korvex: the terminal cannot place the cursor");
   }
+  // The input is read and decoded here, not by the library: keypad only switches the
+  // terminal's keys to the strings its description names.
   cbreak();
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
-  meta(stdscr, TRUE);
-  nodelay(stdscr, TRUE);
+  typeahead(-1);
   leaveok(stdscr, FALSE);
-  set_escdelay(kEscapeDelayMs);
   curs_set(0);
+  stop_flow_control();
   return screen;
 }
 
@@ -122,46 +122,61 @@ void set_bracketed_paste(bool on) {
   std::fflush(stdout);
 }
 
-void start_paste() {
-  define_key("\033[200~", kPasteStart);
-  define_key("\033[201~", kPasteEnd);
-  set_bracketed_paste(true);
-}
-
 bool g_backend_open = false;
+
+// What the terminal's start-up found, in the order it was found.
+struct StartedTerminal {
+  SCREEN* screen;
+  bool utf8;
+  ColourMode colours;
+  bool mouse_on;
+  std::vector<KeySequence> keys;
+};
+
+StartedTerminal start_terminal() {
+  SCREEN* screen = start_curses();
+  try {
+    const bool utf8 = locale_is_utf8();
+    const ColourMode colours = start_colours();
+    const bool mouse_on = start_mouse();
+    return {screen, utf8, colours, mouse_on, look_up_key_sequences()};
+  } catch (...) {
+    endwin();
+    delscreen(screen);
+    throw;
+  }
+}
 
 }  // namespace
 
+// The terminal while the backend holds it: the drawing side (what the terminal shows, the
+// layout, the cursor), the input and the signals.
 struct TerminalBackend::State {
   SCREEN* screen;
   bool utf8;
   ColourMode colours;
   bool mouse_on;
-  std::vector<ExtendedKey> extended_keys;
   TerminalSignals signals;
+  TerminalInput input;
 
   std::optional<Screen> front;  // what the terminal shows of the virtual screen
   TerminalLayout layout;
   bool full_redraw = true;
   int cursor_shape = -1;  // the last curs_set value
-  std::optional<RawKey> pending_key;  // read while looking for an Alt letter, not yet used
-  bool pasting = false;                // between the marks of a bracketed paste
-  ClickTracker clicks;
   bool finished = false;
   int quit_signal = 0;
   int beeps = 0;
 
-  State(const termios& mode, SCREEN* curses)
-      : screen(curses),
-        utf8(locale_is_utf8()),
-        colours(start_colours()),
-        mouse_on(start_mouse()),
-        extended_keys(look_up_extended_keys()),
-        signals(STDOUT_FILENO, mode, restore_sequence(mouse_on)) {
-    start_paste();
-  }
+  State(const termios& mode, StartedTerminal started)
+      : screen(started.screen),
+        utf8(started.utf8),
+        colours(started.colours),
+        mouse_on(started.mouse_on),
+        signals(STDOUT_FILENO, mode, restore_sequence(mouse_on)),
+        input(STDIN_FILENO, KeyDecoder(std::move(started.keys), utf8)) {}
 
   ~State() {
+    const TerminalSignals::Output output(signals);
     set_bracketed_paste(false);
     curs_set(1);
     if (mouse_on) mousemask(0, nullptr);
@@ -180,18 +195,14 @@ struct TerminalBackend::State {
   std::optional<Event> poll_event();
   Event finish(int signal_number);
   std::optional<Event> handle_signals();
-  std::optional<Event> read_input();
-  bool take_key(RawKey& key);
-  std::optional<Event> event_for(RawKey key);
-  std::optional<Event> mouse_event();
-  std::optional<Event> pasted_character(RawKey key);
-  bool wait_for_input();
+  std::optional<Event> decoded_event();
   void follow_terminal_size();
   void suspend();
   void ring();
 };
 
 void TerminalBackend::State::present(const Screen& virtual_screen, const std::optional<Cursor>& cursor) {
+  const TerminalSignals::Output output(signals);
   const TerminalLayout new_layout = layout_for(LINES, COLS, virtual_screen.rows(), virtual_screen.columns());
   const bool same_shape = front && front->rows() == virtual_screen.rows() && front->columns() == virtual_screen.columns();
   if (full_redraw || new_layout != layout || !same_shape) start_over(new_layout);
@@ -258,9 +269,12 @@ void TerminalBackend::State::set_cursor_shape(int shape) {
 Event TerminalBackend::State::next_event() {
   while (!finished) {
     if (std::optional<Event> event = handle_signals()) return *event;
-    if (std::optional<Event> event = read_input()) return *event;
-    // A hangup often comes with its SIGHUP.
-    if (!wait_for_input()) return finish(signals.take().quit);
+    if (std::optional<Event> event = decoded_event()) return *event;
+    // The input at its end or failing is a hangup, which often comes with its SIGHUP.
+    if (!input.wait(signals.wake_fd())) {
+      const int pending = signals.take().quit;
+      return finish(pending != 0 ? pending : SIGHUP);
+    }
   }
   return Event::quit();
 }
@@ -268,7 +282,12 @@ Event TerminalBackend::State::next_event() {
 std::optional<Event> TerminalBackend::State::poll_event() {
   if (finished) return Event::quit();
   if (std::optional<Event> event = handle_signals()) return event;
-  return read_input();
+  if (std::optional<Event> event = decoded_event()) return event;
+  if (!input.poll_now()) {
+    const int pending = signals.take().quit;
+    return finish(pending != 0 ? pending : SIGHUP);
+  }
+  return decoded_event();
 }
 
 Event TerminalBackend::State::finish(int signal_number) {
@@ -294,79 +313,17 @@ std::optional<Event> TerminalBackend::State::handle_signals() {
   return std::nullopt;
 }
 
-// Keys already read by the library come first: it may hold several from one read.
-std::optional<Event> TerminalBackend::State::read_input() {
-  RawKey key;
-  while (take_key(key)) {
-    if (std::optional<Event> event = event_for(key)) return event;
-  }
-  return std::nullopt;
-}
-
-bool TerminalBackend::State::take_key(RawKey& key) {
-  if (pending_key) {
-    key = *pending_key;
-    pending_key.reset();
-    return true;
-  }
-  wint_t code = 0;
-  const int status = wget_wch(stdscr, &code);
-  if (status == ERR) return false;
-  key = {status == KEY_CODE_YES, static_cast<int>(code)};
-  return true;
-}
-
-std::optional<Event> TerminalBackend::State::event_for(RawKey key) {
-  if (key.function_key && key.code == KEY_MOUSE) return mouse_event();
-  if (key.function_key && key.code == KEY_RESIZE) {
-    follow_terminal_size();
-    return Event::resize();
-  }
-  if (key.function_key && (key.code == kPasteStart || key.code == kPasteEnd)) {
-    pasting = key.code == kPasteStart;
-    return std::nullopt;
-  }
-  if (pasting) return pasted_character(key);
-  if (!key.function_key && key.code == 27) {
-    // The library waits the escape delay before it hands over a lone Esc, so a letter that
-    // came with it is already there.
-    RawKey follower;
-    if (take_key(follower)) {
-      if (std::optional<Event> alt = alt_of(follower)) return alt;
-      pending_key = follower;
+// Decoded events in order; mouse events move onto the virtual screen, or go when they miss it.
+std::optional<Event> TerminalBackend::State::decoded_event() {
+  for (int refused = input.take_refused(); refused > 0; --refused) ring();
+  while (std::optional<Event> event = input.take()) {
+    if (event->type != Event::Type::kMouse) return event;
+    if (!layout.fits) continue;
+    if (std::optional<Event> shown = on_virtual_screen(*event, layout.top, layout.left, layout.rows, layout.columns)) {
+      return shown;
     }
   }
-  const KeyTranslation translation = translate_key(key, extended_keys);
-  if (translation.outcome == KeyTranslation::Outcome::kRefused) ring();
-  if (translation.outcome != KeyTranslation::Outcome::kEvent) return std::nullopt;
-  return translation.event;
-}
-
-std::optional<Event> TerminalBackend::State::pasted_character(RawKey key) {
-  const std::optional<Event> event = translate_pasted(key);
-  if (!event && !key.function_key) ring();  // a character code page 850 lacks
-  return event;
-}
-
-std::optional<Event> TerminalBackend::State::mouse_event() {
-  MEVENT report{};
-  if (getmouse(&report) != OK || !layout.fits) return std::nullopt;
-  const RawMouse mouse{report.y, report.x, report.bstate};
-  return translate_mouse(mouse, layout.top, layout.left, layout.rows, layout.columns, clicks, now_ms());
-}
-
-// Sleeps until input or a signal. False when standard input is gone: hung up, failing, or
-// readable with nothing to read (end of file).
-bool TerminalBackend::State::wait_for_input() {
-  std::array<pollfd, 2> watched = {pollfd{STDIN_FILENO, POLLIN, 0}, pollfd{signals.wake_fd(), POLLIN, 0}};
-  if (poll(watched.data(), watched.size(), -1) < 0) return errno == EINTR;
-  const short input = watched[0].revents;
-  if (input & (POLLHUP | POLLERR | POLLNVAL)) return false;
-  if (input & POLLIN) {
-    int available = 0;
-    if (ioctl(STDIN_FILENO, FIONREAD, &available) != 0 || available == 0) return false;
-  }
-  return true;
+  return std::nullopt;
 }
 
 void TerminalBackend::State::follow_terminal_size() {
@@ -380,6 +337,7 @@ void TerminalBackend::State::follow_terminal_size() {
 // Ctrl+Z: the terminal goes back to its normal mode while the process is stopped, and is
 // taken over again, at its possibly new size, when the process continues.
 void TerminalBackend::State::suspend() {
+  const TerminalSignals::Output output(signals);
   set_cursor_shape(1);
   set_bracketed_paste(false);
   endwin();
@@ -391,8 +349,14 @@ void TerminalBackend::State::suspend() {
 }
 
 void TerminalBackend::State::ring() {
+  const TerminalSignals::Output output(signals);
   ::beep();
   ++beeps;
+}
+
+void TerminalBackend::check_usable() {
+  check_standard_streams();
+  check_terminal_description(STDOUT_FILENO);
 }
 
 std::unique_ptr<TerminalBackend> TerminalBackend::open() {
@@ -400,14 +364,19 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open() {
   if (g_backend_open) throw TerminalUnavailable("korvex: the terminal is already in use");
   const termios mode = saved_terminal_mode();
   std::setlocale(LC_CTYPE, "");
-  SCREEN* curses = start_curses();
+  StartedTerminal started = start_terminal();
+  SCREEN* const screen = started.screen;
   std::unique_ptr<State> state;
   try {
-    state = std::make_unique<State>(mode, curses);
+    state = std::make_unique<State>(mode, std::move(started));
   } catch (...) {
     endwin();
-    delscreen(curses);
+    delscreen(screen);
     throw;
+  }
+  {
+    const TerminalSignals::Output output(state->signals);
+    set_bracketed_paste(true);
   }
   g_backend_open = true;
   return std::unique_ptr<TerminalBackend>(new TerminalBackend(std::move(state)));

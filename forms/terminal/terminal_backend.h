@@ -23,6 +23,11 @@ class TerminalBackend final : public Backend {
   // changes nothing. One at a time. Sets LC_CTYPE from the environment.
   static std::unique_ptr<TerminalBackend> open();
 
+  // Throws TerminalUnavailable when open() is sure to fail: standard input or output no
+  // terminal, the terminal type unset or unknown, or a terminal that cannot place the
+  // cursor. Changes nothing on the terminal.
+  static void check_usable();
+
   // Gives the terminal back as it was; safe while an exception unwinds.
   ~TerminalBackend() override;
 
@@ -31,14 +36,16 @@ class TerminalBackend final : public Backend {
 
   void present(const Screen& screen, const std::optional<Cursor>& cursor) override;
 
-  // Blocks until a key, a mouse action, a resize or a reason to quit. After Event::quit()
-  // every further call returns Event::quit() at once.
+  // Blocks until a key, a mouse action, a resize, the end of an Esc's second as the Alt
+  // prefix, or a reason to quit. After Event::quit() every further call returns
+  // Event::quit() at once.
   Event next_event() override;
   std::optional<Event> poll_event() override;
 
   void beep() override;
 
-  // The signal that ended the program (SIGINT, SIGTERM, SIGHUP, SIGQUIT); 0 when none did.
+  // The signal that ended the program (SIGINT, SIGTERM, SIGHUP, SIGQUIT; SIGHUP also when
+  // the input ended or failed); 0 when none did.
   int quit_signal() const;
   int beep_count() const;  // bells rung, refused keys included
 

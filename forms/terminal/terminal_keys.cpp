@@ -1,9 +1,5 @@
 #include "forms/terminal/terminal_keys.h"
 
-#define NCURSES_WIDECHAR 1
-#define NCURSES_NOMACROS 1
-#include <curses.h>
-
 #include <array>
 
 #include "forms/core/cp850.h"
@@ -13,63 +9,55 @@ namespace {
 
 using Outcome = KeyTranslation::Outcome;
 
-struct FunctionKey {
-  int code;
-  Key key;
-  std::uint8_t modifiers;
-};
-
-// The function-key codes every terminal description may define, shifted forms included.
-constexpr std::array kFunctionKeys = {
-    FunctionKey{KEY_ENTER, Key::kEnter, 0},      FunctionKey{KEY_BTAB, Key::kTab, kShift},
-    FunctionKey{KEY_BACKSPACE, Key::kBackspace, 0},
-    FunctionKey{KEY_DC, Key::kDelete, 0},        FunctionKey{KEY_SDC, Key::kDelete, kShift},
-    FunctionKey{KEY_IC, Key::kInsert, 0},        FunctionKey{KEY_SIC, Key::kInsert, kShift},
-    FunctionKey{KEY_HOME, Key::kHome, 0},        FunctionKey{KEY_SHOME, Key::kHome, kShift},
-    FunctionKey{KEY_END, Key::kEnd, 0},          FunctionKey{KEY_SEND, Key::kEnd, kShift},
-    FunctionKey{KEY_PPAGE, Key::kPageUp, 0},     FunctionKey{KEY_SPREVIOUS, Key::kPageUp, kShift},
-    FunctionKey{KEY_NPAGE, Key::kPageDown, 0},   FunctionKey{KEY_SNEXT, Key::kPageDown, kShift},
-    FunctionKey{KEY_UP, Key::kUp, 0},            FunctionKey{KEY_SR, Key::kUp, kShift},
-    FunctionKey{KEY_DOWN, Key::kDown, 0},        FunctionKey{KEY_SF, Key::kDown, kShift},
-    FunctionKey{KEY_LEFT, Key::kLeft, 0},        FunctionKey{KEY_SLEFT, Key::kLeft, kShift},
-    FunctionKey{KEY_RIGHT, Key::kRight, 0},      FunctionKey{KEY_SRIGHT, Key::kRight, kShift},
+// The key capabilities worth looking up; the shifted and Ctrl forms where the terminal
+// description names them.
+constexpr std::array kKeyCapabilities = {
+    KeyCapability{"kent", Key::kEnter, 0},          KeyCapability{"kcbt", Key::kTab, kShift},
+    KeyCapability{"kbs", Key::kBackspace, 0},
+    KeyCapability{"kdch1", Key::kDelete, 0},        KeyCapability{"kDC", Key::kDelete, kShift},
+    KeyCapability{"kich1", Key::kInsert, 0},        KeyCapability{"kIC", Key::kInsert, kShift},
+    KeyCapability{"khome", Key::kHome, 0},          KeyCapability{"kHOM", Key::kHome, kShift},
+    KeyCapability{"kend", Key::kEnd, 0},            KeyCapability{"kEND", Key::kEnd, kShift},
+    KeyCapability{"kpp", Key::kPageUp, 0},          KeyCapability{"kPRV", Key::kPageUp, kShift},
+    KeyCapability{"knp", Key::kPageDown, 0},        KeyCapability{"kNXT", Key::kPageDown, kShift},
+    KeyCapability{"kcuu1", Key::kUp, 0},            KeyCapability{"kri", Key::kUp, kShift},
+    KeyCapability{"kcud1", Key::kDown, 0},          KeyCapability{"kind", Key::kDown, kShift},
+    KeyCapability{"kcub1", Key::kLeft, 0},          KeyCapability{"kLFT", Key::kLeft, kShift},
+    KeyCapability{"kcuf1", Key::kRight, 0},         KeyCapability{"kRIT", Key::kRight, kShift},
     // The corners of the keypad, where a terminal reports them apart from the cursor keys.
-    FunctionKey{KEY_A1, Key::kHome, 0},          FunctionKey{KEY_A3, Key::kPageUp, 0},
-    FunctionKey{KEY_C1, Key::kEnd, 0},           FunctionKey{KEY_C3, Key::kPageDown, 0},
-};
-
-constexpr std::array kFunctionKeyRow = {Key::kF1, Key::kF2, Key::kF3, Key::kF4,  Key::kF5,  Key::kF6,
-                                        Key::kF7, Key::kF8, Key::kF9, Key::kF10, Key::kF11, Key::kF12};
-
-constexpr std::array kExtendedKeyNames = {
-    ExtendedKeyName{"kHOM5", Key::kHome, kCtrl},           ExtendedKeyName{"kEND5", Key::kEnd, kCtrl},
-    ExtendedKeyName{"kHOM6", Key::kHome, kCtrl | kShift},  ExtendedKeyName{"kEND6", Key::kEnd, kCtrl | kShift},
-    ExtendedKeyName{"kLFT5", Key::kLeft, kCtrl},           ExtendedKeyName{"kRIT5", Key::kRight, kCtrl},
-    ExtendedKeyName{"kUP5", Key::kUp, kCtrl},              ExtendedKeyName{"kDN5", Key::kDown, kCtrl},
-    ExtendedKeyName{"kPRV5", Key::kPageUp, kCtrl},         ExtendedKeyName{"kNXT5", Key::kPageDown, kCtrl},
+    KeyCapability{"ka1", Key::kHome, 0},            KeyCapability{"ka3", Key::kPageUp, 0},
+    KeyCapability{"kc1", Key::kEnd, 0},             KeyCapability{"kc3", Key::kPageDown, 0},
+    KeyCapability{"kf1", Key::kF1, 0},              KeyCapability{"kf2", Key::kF2, 0},
+    KeyCapability{"kf3", Key::kF3, 0},              KeyCapability{"kf4", Key::kF4, 0},
+    KeyCapability{"kf5", Key::kF5, 0},              KeyCapability{"kf6", Key::kF6, 0},
+    KeyCapability{"kf7", Key::kF7, 0},              KeyCapability{"kf8", Key::kF8, 0},
+    KeyCapability{"kf9", Key::kF9, 0},              KeyCapability{"kf10", Key::kF10, 0},
+    KeyCapability{"kf11", Key::kF11, 0},            KeyCapability{"kf12", Key::kF12, 0},
+    // F13-F24 are what xterm-like terminals report for Shift+F1-F12.
+    KeyCapability{"kf13", Key::kF1, kShift},        KeyCapability{"kf14", Key::kF2, kShift},
+    KeyCapability{"kf15", Key::kF3, kShift},        KeyCapability{"kf16", Key::kF4, kShift},
+    KeyCapability{"kf17", Key::kF5, kShift},        KeyCapability{"kf18", Key::kF6, kShift},
+    KeyCapability{"kf19", Key::kF7, kShift},        KeyCapability{"kf20", Key::kF8, kShift},
+    KeyCapability{"kf21", Key::kF9, kShift},        KeyCapability{"kf22", Key::kF10, kShift},
+    KeyCapability{"kf23", Key::kF11, kShift},       KeyCapability{"kf24", Key::kF12, kShift},
+    KeyCapability{"kHOM5", Key::kHome, kCtrl},      KeyCapability{"kEND5", Key::kEnd, kCtrl},
+    KeyCapability{"kHOM6", Key::kHome, kCtrl | kShift},  KeyCapability{"kEND6", Key::kEnd, kCtrl | kShift},
+    KeyCapability{"kLFT5", Key::kLeft, kCtrl},      KeyCapability{"kRIT5", Key::kRight, kCtrl},
+    KeyCapability{"kUP5", Key::kUp, kCtrl},         KeyCapability{"kDN5", Key::kDown, kCtrl},
+    KeyCapability{"kPRV5", Key::kPageUp, kCtrl},    KeyCapability{"kNXT5", Key::kPageDown, kCtrl},
 };
 
 KeyTranslation event(Event e) { return {Outcome::kEvent, e}; }
-KeyTranslation ignored() { return {}; }
 
-KeyTranslation translate_function_key(int code, std::span<const ExtendedKey> extended) {
-  if (code == KEY_RESIZE) return event(Event::resize());
-  for (const FunctionKey& known : kFunctionKeys) {
-    if (known.code == code) return event(Event::key_press(known.key, known.modifiers));
-  }
-  // F13-F24 are what xterm-like terminals report for Shift+F1-F12.
-  const int number = code - KEY_F0;
-  if (number >= 1 && number <= 24) {
-    const std::uint8_t modifiers = number > 12 ? kShift : 0;
-    return event(Event::key_press(kFunctionKeyRow[static_cast<std::size_t>((number - 1) % 12)], modifiers));
-  }
-  for (const ExtendedKey& known : extended) {
-    if (known.code == code) return event(Event::key_press(known.key, known.modifiers));
-  }
-  return ignored();
+bool is_ascii_alphanumeric(char32_t code) {
+  return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9');
 }
 
-KeyTranslation translate_character(int code) {
+}  // namespace
+
+std::span<const KeyCapability> key_capabilities() { return kKeyCapabilities; }
+
+KeyTranslation translate_character(char32_t code) {
   switch (code) {
     case '\r':
     case '\n': return event(Event::key_press(Key::kEnter));
@@ -82,44 +70,22 @@ KeyTranslation translate_character(int code) {
   // Ctrl+letter (the codes 1 to 26 not taken above) is the letter with Ctrl, never typed
   // text; the other control characters and the C1 range are nothing the program uses.
   if (code >= 1 && code <= 26) return event(Event::character(static_cast<std::uint8_t>('A' + code - 1), kCtrl));
-  if (code < 0x20 || (code >= 0x80 && code < 0xA0)) return ignored();
-  const std::optional<std::uint8_t> byte = cp850_byte_of(static_cast<char32_t>(code));
+  if (code < 0x20 || (code >= 0x80 && code < 0xA0)) return {};
+  const std::optional<std::uint8_t> byte = cp850_byte_of(code);
   if (!byte) return {Outcome::kRefused, {}};
   return event(Event::character(*byte));
 }
 
-bool is_ascii_alphanumeric(int code) {
-  return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9');
-}
-
-std::uint8_t mouse_modifiers(unsigned long buttons) {
-  std::uint8_t modifiers = 0;
-  if (buttons & BUTTON_SHIFT) modifiers |= kShift;
-  if (buttons & BUTTON_CTRL) modifiers |= kCtrl;
-  if (buttons & BUTTON_ALT) modifiers |= kAlt;
-  return modifiers;
-}
-
-}  // namespace
-
-std::span<const ExtendedKeyName> extended_key_names() { return kExtendedKeyNames; }
-
-KeyTranslation translate_key(RawKey key, std::span<const ExtendedKey> extended) {
-  if (key.function_key) return translate_function_key(key.code, extended);
-  return translate_character(key.code);
-}
-
-std::optional<Event> translate_pasted(RawKey key) {
-  if (key.function_key) return std::nullopt;
-  const std::optional<std::uint8_t> byte = cp850_byte_of(static_cast<char32_t>(key.code));
+std::optional<Event> translate_pasted(char32_t code) {
+  const std::optional<std::uint8_t> byte = cp850_byte_of(code);
   if (!byte) return std::nullopt;
   return Event::character(*byte, kPasted);
 }
 
-std::optional<Event> alt_of(RawKey follower) {
-  if (follower.function_key || !is_ascii_alphanumeric(follower.code)) return std::nullopt;
-  const int code = follower.code;
-  return Event::alt(ascii_upper(static_cast<char>(code)));
+std::optional<Event> alt_of(char32_t follower) {
+  if (!is_ascii_alphanumeric(follower)) return std::nullopt;
+  const char letter = static_cast<char>(follower);
+  return Event::alt(ascii_upper(letter));
 }
 
 Event ClickTracker::press(int row, int column, long long now_ms) {
@@ -131,17 +97,11 @@ Event ClickTracker::press(int row, int column, long long now_ms) {
   return doubled ? Event::double_click(row, column) : Event::click(row, column);
 }
 
-std::optional<Event> translate_mouse(RawMouse mouse, int top, int left, int rows, int columns,
-                                     ClickTracker& clicks, long long now_ms) {
-  const int row = mouse.row - top;
-  const int column = mouse.column - left;
-  if (row < 0 || row >= rows || column < 0 || column >= columns) return std::nullopt;
-  std::optional<Event> result;
-  if (mouse.buttons & BUTTON4_PRESSED) result = Event::wheel(row, column, true);
-  else if (mouse.buttons & BUTTON5_PRESSED) result = Event::wheel(row, column, false);
-  else if (mouse.buttons & BUTTON1_PRESSED) result = clicks.press(row, column, now_ms);
-  if (result) result->modifiers = mouse_modifiers(mouse.buttons);
-  return result;
+std::optional<Event> on_virtual_screen(Event mouse, int top, int left, int rows, int columns) {
+  mouse.row -= top;
+  mouse.column -= left;
+  if (mouse.row < 0 || mouse.row >= rows || mouse.column < 0 || mouse.column >= columns) return std::nullopt;
+  return mouse;
 }
 
 }  // namespace forms

@@ -9,13 +9,27 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 namespace forms {
 namespace {
 
 constexpr std::array kQuitSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr std::array kOtherPipeSignals = {SIGTSTP, SIGCONT, SIGWINCH};
-constexpr std::array kCrashSignals = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
+// Raised by a fault of the program itself: handled even when the parent ignored them.
+constexpr std::array kFaultSignals = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+
+// Every other signal whose default action ends the process; SIGXFSZ is ignored instead.
+std::vector<int> other_fatal_signals() {
+  std::vector<int> signals = {SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO};
+#ifdef SIGSTKFLT
+  signals.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGPWR
+  signals.push_back(SIGPWR);
+#endif
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) signals.push_back(number);
+  return signals;
+}
 
 // State the handlers read; set up before any handler is installed, cleared after the last
 // one is removed. Only what an async-signal-safe handler may touch.
@@ -26,24 +40,18 @@ termios g_saved_mode{};
 char g_restore[512];
 std::size_t g_restore_length = 0;
 bool g_active = false;
+volatile sig_atomic_t g_output_depth = 0;  // Output guards alive
 
 struct Installed {
   int signal;
   struct sigaction previous;
 };
-std::array<Installed, kQuitSignals.size() + kOtherPipeSignals.size() + kCrashSignals.size()> g_installed;
+std::array<Installed, 96> g_installed;
 std::size_t g_installed_count = 0;
 
-void on_pipe_signal(int signal_number) {
-  const int saved_errno = errno;
-  const auto byte = static_cast<unsigned char>(signal_number);
-  // The pipe does not block: when it is full, a wake-up is pending anyway.
-  if (write(g_pipe_write, &byte, 1) < 0) {
-  }
-  errno = saved_errno;
-}
-
+// Output stopped (by flow control or by hand) would block the restoring writes for good.
 void restore_terminal_now() {
+  tcflow(g_tty_fd, TCOON);
   std::size_t done = 0;
   while (done < g_restore_length) {
     const ssize_t written = write(g_tty_fd, g_restore + done, g_restore_length - done);
@@ -54,23 +62,43 @@ void restore_terminal_now() {
   tcsetattr(g_tty_fd, TCSANOW, &g_saved_mode);
 }
 
-// SA_RESETHAND put the default action back on entry, so raising again dies as usual (core
-// dump included) with the terminal already restored.
-void on_crash_signal(int signal_number) {
+void on_pipe_signal(int signal_number) {
+  const int saved_errno = errno;
+  const auto byte = static_cast<unsigned char>(signal_number);
+  // The pipe does not block: when it is full, a wake-up is pending anyway.
+  if (write(g_pipe_write, &byte, 1) < 0) {
+  }
+  errno = saved_errno;
+}
+
+// While output is being written the event loop may never see the pipe: the write can be
+// blocked until the terminal reads again, and it restarts after the handler.
+void on_quit_signal(int signal_number) {
+  if (g_output_depth > 0) {
+    restore_terminal_now();
+    _exit(128 + signal_number);
+  }
+  on_pipe_signal(signal_number);
+}
+
+// SA_RESETHAND put the default action back on entry, so raising again ends the process as
+// usual (core dump included) with the terminal already restored.
+void on_fatal_signal(int signal_number) {
   restore_terminal_now();
   raise(signal_number);
 }
 
 void install(int signal_number, void (*handler)(int), int flags, bool keep_if_ignored) {
   struct sigaction previous {};
-  sigaction(signal_number, nullptr, &previous);
+  if (sigaction(signal_number, nullptr, &previous) != 0) return;
   // A signal the parent set to be ignored (a background job's SIGINT) stays ignored.
   if (keep_if_ignored && previous.sa_handler == SIG_IGN) return;
+  if (g_installed_count == g_installed.size()) return;
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_flags = flags;
   sigemptyset(&action.sa_mask);
-  sigaction(signal_number, &action, nullptr);
+  if (sigaction(signal_number, &action, nullptr) != 0) return;
   g_installed[g_installed_count++] = {signal_number, previous};
 }
 
@@ -93,11 +121,13 @@ TerminalSignals::TerminalSignals(int tty_fd, const termios& saved, std::string_v
   std::memcpy(g_restore, restore.data(), g_restore_length);
 
   // SA_RESTART keeps file reads and writes elsewhere in the program from failing with EINTR.
-  for (int signal_number : kQuitSignals) install(signal_number, on_pipe_signal, SA_RESTART, true);
+  for (int signal_number : kQuitSignals) install(signal_number, on_quit_signal, SA_RESTART, true);
   install(SIGTSTP, on_pipe_signal, SA_RESTART, true);
   install(SIGCONT, on_pipe_signal, SA_RESTART, false);
   install(SIGWINCH, on_pipe_signal, SA_RESTART, false);
-  for (int signal_number : kCrashSignals) install(signal_number, on_crash_signal, static_cast<int>(SA_RESETHAND | SA_NODEFER), false);
+  const int once = static_cast<int>(SA_RESETHAND | SA_NODEFER);
+  for (int signal_number : kFaultSignals) install(signal_number, on_fatal_signal, once, false);
+  for (int signal_number : other_fatal_signals()) install(signal_number, on_fatal_signal, once, true);
   signal(SIGXFSZ, SIG_IGN);
 }
 
@@ -140,5 +170,9 @@ void TerminalSignals::stop_process() {
   raise(SIGTSTP);
   sigaction(SIGTSTP, &ours, nullptr);
 }
+
+TerminalSignals::Output::Output(TerminalSignals&) { g_output_depth = g_output_depth + 1; }
+
+TerminalSignals::Output::~Output() { g_output_depth = g_output_depth - 1; }
 
 }  // namespace forms

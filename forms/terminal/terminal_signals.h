@@ -4,9 +4,11 @@
 
 #include <string_view>
 
-// The signals the terminal backend handles. Handlers do nothing but write the signal's
-// number into a pipe that the event loop polls; crash signals restore the terminal with
-// async-signal-safe calls and die as usual. One instance at a time.
+// The signals the terminal backend handles. The handlers of the quit signals and of the job
+// control and resize signals do nothing but write the signal's number into a pipe that the
+// event loop polls. Every other signal whose default action ends the process restores the
+// terminal with async-signal-safe calls and then ends the process as it would have. One
+// instance at a time.
 namespace forms {
 
 // What the handlers have reported since the last look.
@@ -20,8 +22,9 @@ struct PendingSignals {
 class TerminalSignals {
  public:
   // `saved` is the terminal's mode from before the terminal library changed it, `restore`
-  // the bytes that undo the library's output modes; a crash puts both back on `tty_fd`.
+  // the bytes that undo the library's output modes; a fatal signal puts both back on `tty_fd`.
   // SIGXFSZ is ignored for the rest of the process, so an oversize write fails with EFBIG.
+  // A signal the parent left ignored stays ignored, except those a fault raises.
   TerminalSignals(int tty_fd, const termios& saved, std::string_view restore);
   ~TerminalSignals();  // the previous handlers come back
   TerminalSignals(const TerminalSignals&) = delete;
@@ -30,6 +33,17 @@ class TerminalSignals {
   int wake_fd() const;       // readable whenever a signal is pending
   PendingSignals take();     // what came since the last call; never blocks
   void stop_process();       // stops as Ctrl+Z does by default; returns once continued
+
+  // Marks the writing of output to the terminal while it lives. A quit signal that comes
+  // meanwhile (when the write may be blocked for good) restores the terminal and ends the
+  // process at once with status 128 + the signal's number.
+  class Output {
+   public:
+    explicit Output(TerminalSignals& signals);
+    ~Output();
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+  };
 };
 
 }  // namespace forms

@@ -65,9 +65,13 @@ class Session:
 
     # -- running the program ---------------------------------------------------------------
 
-    def start(self, args=(), cwd=None, size=None, stdin=None):
+    def start(self, args=(), cwd=None, size=None, stdin=None, env=None, pipe_to=None, background=False):
         """Starts korvex with the given arguments in cwd (the fixture directory by default)
         in a window of size (width, height); stdin names a file to read instead of the pane.
+        env changes the program's environment (a value of None removes the variable);
+        pipe_to is a shell command its standard output goes to (the status is then that of
+        the pipe); background starts it as a background job of the pane's terminal with
+        SIGTTIN and SIGTTOU ignored, so that its reads of the terminal fail.
         Once per session. The exit status is the shell's: 128 + n also after death by signal n,
         so tests that expect such a status compare the terminal settings as well."""
         if size is not None:
@@ -75,17 +79,24 @@ class Session:
         launch = os.path.join(self.run_dir, "launch.sh")
         run = shlex.quote(self.run_dir)
         wrapper = os.path.join(self.run_dir, "wrapper.sh")
-        env = " ".join(shlex.quote(f"{k}={v}") for k, v in self.env.items())
+        variables = {**self.env, **(env or {})}
+        env = " ".join(shlex.quote(f"{k}={v}") for k, v in variables.items() if v is not None)
         command = " ".join(shlex.quote(a) for a in [KORVEX, *args])
         with open(launch, "w") as f:
             # $$ of this shell is the program's pid: env and korvex replace it in place.
-            f.write(f"echo $$ > {run}/pid.new && mv {run}/pid.new {run}/pid\n"
-                    f"exec env -i {env} {command}\n")
+            f.write(f"echo $$ > {run}/pid.new && mv {run}/pid.new {run}/pid\n")
+            if pipe_to is None:
+                f.write(f"exec env -i {env} {command}\n")
+            else:
+                f.write(f"env -i {env} {command} | {pipe_to}\n")
         redirect = f" < {shlex.quote(stdin)}" if stdin is not None else ""
+        run_launch = f"sh {run}/launch.sh{redirect}"
+        if background:
+            run_launch = f"set -m\ntrap '' TTIN TTOU\n{run_launch} &\nwait $!"
         with open(wrapper, "w") as f:
             f.write(f"cd {shlex.quote(cwd or self.dir)}\n"
                     f"stty -a > {run}/stty.before 2>&1\n"
-                    f"sh {run}/launch.sh{redirect}\n"
+                    f"{run_launch}\n"
                     "status=$?\n"
                     f"stty -a > {run}/stty.after 2>&1\n"
                     f"echo $status > {run}/status.new && mv {run}/status.new {run}/status\n"

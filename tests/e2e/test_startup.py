@@ -52,13 +52,14 @@ class TitleScreen(KorvexTestCase):
 
 
 class WithoutTerminal(unittest.TestCase):
-    def test_end_of_input_continues_then_one_error_line_and_status_1(self):
+    def test_one_error_line_before_any_title_and_status_1(self):
+        # The window cannot be shown: that is said at once, not after the title's Enter.
         fixture = tempfile.TemporaryDirectory(prefix="korvex-e2e-")
         self.addCleanup(fixture.cleanup)
         result = subprocess.run([korvex_tmux.KORVEX], stdin=subprocess.DEVNULL, capture_output=True,
                                 cwd=fixture.name, env={"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "TERM": "xterm-256color"},
                                 timeout=10)
-        self.assertEqual(result.stdout.decode(), "\n".join(TITLE) + "\n" + PROMPT)
+        self.assertEqual(result.stdout.decode(), "")
         errors = result.stderr.decode().splitlines()
         self.assertEqual(len(errors), 1, f"standard error: {result.stderr!r}")
         self.assertIn("terminal", errors[0])

@@ -112,6 +112,24 @@ TEST(Console, ClearWritesNothingWhenTheOutputIsNotATerminal) {
   EXPECT_EQ(pipes.printed(), "");
 }
 
+TEST(VisibleText, ControlBytesAndBrokenUtf8BecomeEscapes) {
+  struct Case {
+    std::string_view host;
+    std::string_view shown;
+  };
+  const Case cases[] = {
+      {"xterm-256color", "xterm-256color"},
+      {"\x1B]0;PWNED\x07", "\\x1B]0;PWNED\\x07"},
+      {"a\tb\nc\rd\x7F", "a\\x09b\\x0Ac\\x0Dd\\x7F"},
+      {"\xC2\x9B" "31m", "\\xC2\\x9B31m"},  // CSI of the C1 range, in UTF-8
+      {"\x9B" "31m", "\\x9B31m"},              // and as a byte
+      {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},
+      {"\xC0\xAF\xFF", "\\xC0\\xAF\\xFF"},
+      {"back\\slash", "back\\\\slash"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(visible_text(c.host), c.shown) << testing::PrintToString(c.host);
+}
+
 TEST(CommandTail, IsTheWordsAfterTheProgramNameInUpperCase) {
   struct Case {
     std::vector<const char*> words;  // after the program name

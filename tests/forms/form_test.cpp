@@ -133,6 +133,17 @@ TEST_F(FormTest, EscThenALetterStandsForAltWhereNoButtonCancels) {
   EXPECT_EQ(log, (Log{"focus txtName", "focus cmdFirst", "click cmdFirst", "focus cmdThird"}));
 }
 
+// Esc, a ten-second pause, then "f" pressed the button of Alt+F instead of typing "f".
+TEST_F(FormTest, EscNoLongerStandsForAltOnceItsTimeIsOver) {
+  Form& form = test_form();
+  TextBox& box = form.get<TextBox>("txtName");
+  backend.key(Key::kEscape).push(Event::escape_timeout()).type("f");
+  backend.then([&form] { form.hide(); }).key(Key::kF12);
+  form.show();
+  EXPECT_EQ(box.text(), "f");
+  EXPECT_EQ(log, Log{"focus txtName"});
+}
+
 // A paste of "XY<Tab><Tab> " into a text box moved the focus to a button and pressed it.
 TEST_F(FormTest, PastedCharactersAreTextAndPressNothing) {
   Form& form = test_form();

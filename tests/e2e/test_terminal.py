@@ -1,0 +1,199 @@
+"""The terminal itself: Esc as the Alt prefix, unknown key strings, flow control, a failing
+input, every fatal signal, and what is said when the window cannot be shown."""
+
+import os
+import signal
+import sys
+import termios
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import korvex_tmux  # noqa: E402
+from korvex_tmux import KorvexTestCase  # noqa: E402
+
+PROMPT = "PRESS THE ENTER KEY TO GO ON"
+NAME_ROW, BOX_COLUMN = 4, 28  # the file dialog's file-name box
+
+
+def dialog_up(rows):
+    return rows[NAME_ROW][16:26] == "File Name:"
+
+
+class WindowTestCase(KorvexTestCase):
+    def start_with_file(self, content=b"abc", term="xterm-256color", env=None):
+        session = self.new_session(term=term)
+        self.path = os.path.join(session.dir, "f.bin")
+        with open(self.path, "wb") as fixture:
+            fixture.write(content)
+        session.start(["f.bin"], env=env)
+        session.wait_until(PROMPT, 7, 0)
+        return session
+
+    def pass_title(self, session):
+        session.send("Enter")
+        session.wait_until(lambda rows: "Stat :  READY" in rows[18])
+
+    def file_holds(self):
+        with open(self.path, "rb") as f:
+            return f.read()
+
+
+class EscapePrefix(WindowTestCase):
+    # Esc, a ten-second pause, then "s" wrote the block back as Alt+S does.
+    def test_esc_then_a_letter_is_alt_only_within_about_a_second(self):
+        # pause after Esc: (what the block shows, what the file holds afterwards)
+        cases = {0.3: ("Qabc", b"Qabc"), 1.6: ("Qsabc", b"abc")}
+        for pause, (shown, on_disk) in cases.items():
+            with self.subTest(pause=pause):
+                session = self.start_with_file()
+                self.pass_title(session)
+                session.send("BTab")
+                session.type("Q")
+                session.wait_until(lambda rows: rows[2][1:5] == "Qabc")
+                session.send("Escape")
+                time.sleep(pause)
+                session.type("s")
+                if on_disk != b"abc":
+                    deadline = time.monotonic() + korvex_tmux.TIMEOUT
+                    while self.file_holds() != on_disk and time.monotonic() < deadline:
+                        time.sleep(korvex_tmux.POLL)
+                rows = session.wait_until(lambda rows: rows[2][1:1 + len(shown)] == shown
+                                          and "READY" in rows[18])
+                self.assertEqual(self.file_holds(), on_disk)
+                self.assertTrue(rows[2][1:1 + len(shown)] == shown)
+                session.close()
+
+    def test_an_esc_prefix_waiting_uses_no_cpu(self):
+        session = self.start_with_file()
+        self.pass_title(session)
+        session.send("Escape")
+        before = session.cpu_ticks()
+        time.sleep(2)
+        used = session.cpu_ticks() - before
+        self.assertLess(used, 5, f"{used} clock ticks of CPU in 2 s after Esc")
+
+
+class UnknownKeyStrings(WindowTestCase):
+    # An unknown sequence, or Home and End under a TERM that does not match the terminal,
+    # was read as Esc and cancelled the file dialog, losing what was typed.
+    def test_the_file_dialog_stays_and_keeps_what_was_typed(self):
+        cases = {  # name: (TERM of the program, keys, the box afterwards)
+            "an unknown sequence": ("xterm-256color", [("-H", "1b", "5b", "39", "39", "7e")], "ab "),
+            "Home and End under vt100": ("vt100", [("Home",), ("-l", "X"), ("End",), ("-l", "Y")], "XabY "),
+        }
+        for name, (term, keys, box) in cases.items():
+            with self.subTest(name):
+                session = self.start_with_file(env={"TERM": term})
+                self.pass_title(session)
+                session.send("M-o")
+                session.wait_until(dialog_up)
+                session.type("ab")
+                session.wait_until("ab ", NAME_ROW, BOX_COLUMN)
+                for key in keys:
+                    session.send(*key)
+                session.type("!")
+                rows = session.wait_until(lambda rows: not dialog_up(rows)
+                                          or rows[NAME_ROW][BOX_COLUMN:BOX_COLUMN + len(box) + 1] == box[:-1] + "! ")
+                self.assertTrue(dialog_up(rows), "the dialog was cancelled")
+                session.close()
+
+
+class FlowControl(WindowTestCase):
+    # Ctrl+S froze the program, and SIGTERM could not end it until Ctrl+Q.
+    def test_ctrl_s_stops_nothing_and_a_quit_signal_ends_even_stopped_output(self):
+        cases = [("Ctrl+S", signal.SIGTERM), ("output stopped from outside", signal.SIGTERM),
+                 ("output stopped from outside", signal.SIGINT), ("output stopped from outside", signal.SIGHUP)]
+        for way, number in cases:
+            with self.subTest(way, signal=signal.Signals(number).name):
+                session = self.start_with_file()
+                self.pass_title(session)
+                session.send("BTab")
+                if way == "Ctrl+S":
+                    session.send("C-s")
+                    session.type("Q")
+                    session.wait_until(lambda rows: rows[2][1:5] == "Qabc")
+                else:
+                    tty = session.tmux("display", "-p", "-t", "e2e", "#{pane_tty}").strip()
+                    fd = os.open(tty, os.O_RDWR | os.O_NOCTTY)
+                    try:
+                        termios.tcflow(fd, termios.TCOOFF)
+                    finally:
+                        os.close(fd)
+                    session.type("Q")
+                    time.sleep(0.3)
+                os.kill(session.pid, number)
+                self.assertExitsCleanly(128 + number)
+                self.assertEqual(self.file_holds(), b"abc")
+                session.close()
+
+
+class FailingInput(WindowTestCase):
+    # A read of the terminal failing with EIO while input was pending spun at 100% of a core.
+    def test_a_failing_read_ends_the_program_as_a_hangup(self):
+        session = self.new_session()
+        session.start(background=True)
+        session.wait_until(lambda rows: any("Stat :  READY" in row for row in rows))
+        session.type("x")
+        self.assertExitsCleanly(128 + signal.SIGHUP)
+
+
+MODES = "#{alternate_on} #{keypad_cursor_flag} #{keypad_flag} #{mouse_standard_flag} #{mouse_sgr_flag} #{cursor_flag}"
+
+
+class FatalSignals(KorvexTestCase):
+    # SIGUSR1 and the other signals whose default ends the process left the alternate screen,
+    # the keypad, mouse reporting, bracketed paste and the tty modes as the program set them.
+    def test_every_fatal_signal_restores_the_terminal_then_ends_with_its_status(self):
+        numbers = [signal.SIGUSR1, signal.SIGUSR2, signal.SIGPIPE, signal.SIGALRM, signal.SIGVTALRM,
+                   signal.SIGPROF, signal.SIGXCPU, signal.SIGTRAP, signal.SIGSYS, signal.SIGIO, signal.SIGPWR,
+                   signal.SIGSTKFLT, signal.SIGSEGV, signal.SIGABRT, signal.SIGRTMIN, signal.SIGRTMAX,
+                   signal.SIGQUIT]
+        for number in numbers:
+            with self.subTest(signal.Signals(number).name):
+                session = self.start()
+                session.wait_until(PROMPT, 7, 0)
+                log = os.path.join(session.root, "output.log")
+                session.tmux("pipe-pane", "-O", "-t", "e2e", f"cat >> {log}")
+                session.send("Enter")
+                session.wait_until(lambda rows: "Stat :  READY" in rows[18])
+                self.assertEqual(session.tmux("display", "-p", "-t", "e2e", MODES).split(),
+                                 ["1", "1", "1", "1", "1", "0"], "the modes while the window is shown")
+                os.kill(session.pid, number)
+                self.assertExitsCleanly(128 + number)
+                self.assertEqual(session.tmux("display", "-p", "-t", "e2e", MODES).split(),
+                                 ["0", "0", "0", "0", "0", "1"], "the modes afterwards")
+                with open(log, "rb") as f:
+                    written = f.read()
+                self.assertGreater(written.rfind(b"\x1b[?2004l"), written.rfind(b"\x1b[?2004h"),
+                                   "bracketed paste left on")
+                session.close()
+
+
+class CannotShowTheWindow(KorvexTestCase):
+    # With no usable terminal the title screen waited for Enter (into a pipe, if output was
+    # one), and only then said why the window could not be shown.
+    def test_said_at_once_before_the_title_screen(self):
+        cases = {  # name: (start options, what the message says)
+            "output into a pipe": ({"pipe_to": "cat"}, "korvex: standard output is not a terminal"),
+            "TERM=dumb": ({"env": {"TERM": "dumb"}}, "korvex: the terminal cannot place the cursor"),
+            "TERM unset": ({"env": {"TERM": None}}, "korvex: the terminal type is not set (TERM)"),
+            "TERM with an escape": ({"env": {"TERM": "\x1b]0;PWNED\x07"}},
+                                    'korvex: unknown terminal type "\\x1B]0;PWNED\\x07"'),
+        }
+        for name, (options, message) in cases.items():
+            with self.subTest(name):
+                session = self.new_session()
+                session.start(["f.bin"], **options)
+                status = session.wait_for_exit()
+                rows = session.screen()
+                self.assertEqual(rows[0].rstrip(), message)
+                self.assertFalse(any("KORVEX" in row or PROMPT in row for row in rows), "no title screen")
+                self.assertNotIn("PWNED", session.tmux("display", "-p", "-t", "e2e", "#{pane_title}"))
+                if "pipe_to" not in options:
+                    self.assertEqual(status, 1)
+                session.close()
+
+
+if __name__ == "__main__":
+    korvex_tmux.main()
