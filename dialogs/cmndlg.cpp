@@ -1,5 +1,6 @@
 #include "dialogs/cmndlg.h"
 
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -171,7 +172,11 @@ constexpr Step kSteps[] = {
 void run_file_dialog(App& app, const DialogKind& kind, DialogArguments args) {
   for (const Step step : kSteps) {
     try {
-      step(app, kind, args);
+      try {
+        step(app, kind, args);
+      } catch (const std::bad_alloc&) {
+        forms::raise_error(forms::kOutOfMemory);
+      }
     } catch (const forms::RuntimeError& error) {
       if (error.number() != forms::kOutOfMemory) continue;
       app.message_box("Out of memory.  Can't load dialog.", 0, kind.error_title);

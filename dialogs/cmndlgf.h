@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "forms/controls/app.h"
 #include "forms/controls/command_button.h"
@@ -51,6 +52,12 @@ class FrmCmnDlg : public forms::Form {
   void report(const forms::RuntimeError& error);
   // The focus back to the file-name box after a trapped error, when the box can take it.
   void refocus_file_box();
+  // Whether a text, as the file list takes a path, names an existing directory.
+  bool names_directory(const std::string& text) const;
+  // After an acceptance: the box holds the name that the caller, joining it to the file
+  // list's path, opens as the accepted file: its file part alone, and the chosen entry's
+  // listed name where the box's text would reach another host file.
+  void settle_accepted_name();
 };
 
 inline constexpr const char* kCmnDlgFormName = "frmCmnDlg";

@@ -2,6 +2,7 @@
 
 #include "dialogs/cmndlgf.h"
 #include "forms/core/text.h"
+#include "forms/dos/list_path.h"
 
 namespace korvex {
 
@@ -10,6 +11,12 @@ using forms::RuntimeError;
 namespace {
 
 bool has_wildcard(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
+
+// The name after the last backslash, slash or drive colon; the whole text when it has none.
+std::string file_part(const std::string& text) {
+  const std::size_t cut = text.find_last_of("\\/:");
+  return cut == std::string::npos ? text : text.substr(cut + 1);
+}
 
 }  // namespace
 
@@ -25,13 +32,17 @@ void FrmCmnDlg::cmdOpenOK_click() {
   try {
     cmdOpenOK->set_focus();
     dirOpenList->set_path(dirOpenList->list(dirOpenList->list_index()));
-    if (filOpenList->file_name() == txtOpenFile->text()) {
+    // An empty box would equal the File Name of a list with nothing selected.
+    if (!txtOpenFile->text().empty() && filOpenList->file_name() == txtOpenFile->text()) {
       filOpenList_double_click();
       return;
     }
     const std::string saved_pattern = filOpenList->pattern();
     filOpenList->set_file_name(txtOpenFile->text());
-    if (!visible()) return;  // the typed name was an existing file, already accepted
+    if (!visible()) {  // the typed name was an existing file, already accepted
+      settle_accepted_name();
+      return;
+    }
     const std::string typed = txtOpenFile->text();
     if (has_wildcard(typed)) {
       filOpenList->set_pattern(typed);
@@ -39,7 +50,15 @@ void FrmCmnDlg::cmdOpenOK_click() {
       return;
     }
     if (forms::find_text(tag(), "SAVE") > 0) {
+      if (names_directory(typed)) {
+        // The current directory itself (".", its path, "C:", an empty box): as when the lists
+        // move into a directory, the box shows the pattern and no file is accepted.
+        txtOpenFile->set_text(filOpenList->pattern());
+        txtOpenFile->set_focus();
+        return;
+      }
       filOpenList_double_click();  // a Save dialog takes the name of a file still to be made
+      settle_accepted_name();
       return;
     }
     app().message_box("File not found", 0, caption());
@@ -48,6 +67,24 @@ void FrmCmnDlg::cmdOpenOK_click() {
   } catch (const RuntimeError& error) {
     report(error);
     refocus_file_box();
+  }
+}
+
+bool FrmCmnDlg::names_directory(const std::string& text) const {
+  return forms::list_directory(app().dos(), filOpenList->path(), text).has_value();
+}
+
+void FrmCmnDlg::settle_accepted_name() {
+  // A directory part left in the box would be joined to the path a second time.
+  const std::string text = txtOpenFile->text();
+  if (file_part(text) != text) txtOpenFile->set_text(file_part(forms::normalise_list_text(text)));
+  // The box may show the look several host files share ("DATA.BIN" for "data.bin"); the
+  // listed name of the chosen entry is the one that reaches it.
+  const std::string chosen = filOpenList->file_name();
+  if (chosen.empty()) return;
+  const std::string& path = filOpenList->path();
+  if (app().dos().existing_entry(path, txtOpenFile->text()) != forms::child_path(path, chosen)) {
+    txtOpenFile->set_text(chosen);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "forms/controls/list_dos.h"
 #include "forms/core/errors.h"
 #include "forms/dos/dos_path.h"
 #include "forms/dos/list_path.h"
@@ -49,17 +50,22 @@ std::string last_component(const std::string& path) {
 DirList::DirList(std::string name) : ListBox(ControlKind::kDirList, std::move(name)) {}
 
 void DirList::attached() {
-  std::string start = dos().current_directory('C');
+  std::string start = dos_of(*this).current_directory('C');
   std::vector<std::string> subdirectories;
-  // A working directory that cannot be read still shows its place, only without children.
-  resume_next([&] { subdirectories = visible_subdirectories(dos(), start); });
+  // A working directory that cannot be read still shows its place, only without children;
+  // running out of memory fails the form's load.
+  try {
+    subdirectories = visible_subdirectories(dos_of(*this), start);
+  } catch (const RuntimeError& error) {
+    if (error.number() == kOutOfMemory) throw;
+  }
   show(std::move(start), std::move(subdirectories));
 }
 
 void DirList::set_path(std::string_view text) {
-  std::string target = require_list_directory(dos(), path_, text);
+  std::string target = require_list_directory(dos_of(*this), path_, text);
   if (target == path_) return;
-  std::vector<std::string> subdirectories = visible_subdirectories(dos(), target);
+  std::vector<std::string> subdirectories = visible_subdirectories(dos_of(*this), target);
   show(std::move(target), std::move(subdirectories));
   raise(on_change);
 }

@@ -1,6 +1,7 @@
 #include "forms/controls/drive_list.h"
 
 #include "forms/core/cp850.h"
+#include "forms/controls/list_dos.h"
 #include "forms/core/errors.h"
 
 namespace forms {
@@ -17,7 +18,7 @@ DriveList::DriveList(std::string name) : ListBox(ControlKind::kDriveList, std::m
 
 void DriveList::attached() {
   std::vector<ListRow> rows;
-  for (const char letter : dos().drives()) rows.push_back({drive_text(letter)});
+  for (const char letter : dos_of(*this).drives()) rows.push_back({drive_text(letter)});
   set_rows(std::move(rows), row_of(drive_));
 }
 

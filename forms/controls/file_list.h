@@ -52,7 +52,9 @@ class FileList : public ListBox {
   std::string file_name() const;
   // Takes a typed name apart into Path and Pattern (error 76 when its directory part does
   // not exist, nothing changed) and reads the list again. A name without "*", "?" and ";"
-  // that is not a directory then selects the first entry and raises Double Click.
+  // that is not a directory then selects the entry that the text, exactly as given, names
+  // (the exact host name first, as opening it would) and raises Double Click; when the
+  // text names none of the listed entries, nothing is selected.
   void set_file_name(std::string_view text);
 
   void attached() override;
@@ -68,6 +70,10 @@ class FileList : public ListBox {
   };
   void set_flag(bool& flag, bool on);
   bool listed(const DosDirEntry& entry) const;
+  // The canonical path of the existing entry a File Name text names, "" for none.
+  std::string named_entry(std::string_view text) const;
+  // The row of a canonical path in the list as shown, -1 when it is not listed.
+  int row_named(const std::string& entry) const;
   std::vector<ListRow> read(const Listing& listing) const;
   // Reads `wanted`, then shows it with nothing selected; raises nothing.
   void show(const Listing& wanted);

@@ -4,7 +4,6 @@
 
 #include "forms/controls/app.h"
 #include "forms/core/cp850.h"
-#include "forms/core/errors.h"
 #include "forms/controls/form.h"
 
 namespace forms {
@@ -51,11 +50,6 @@ void ListBox::resized() {
 }
 
 void ListBox::user_picked(int row) { set_highlight(row); }
-
-DosFileSystem& ListBox::dos() const {
-  if (form() == nullptr) raise_error(kIllegalFunctionCall);
-  return form()->app().dos();
-}
 
 void ListBox::beep() const {
   if (form() != nullptr) form()->app().beep();

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "forms/controls/control.h"
-#include "forms/dos/dos_fs.h"
 
 // The part the drive, directory and file lists share: rows of text, one highlighted row
 // drawn as a bar, a view that scrolls to keep the highlight in sight, and the keys and mouse
@@ -49,8 +48,6 @@ class ListBox : public Control {
   // The user asked to open the highlighted row: Enter, or a double click on a row.
   virtual void user_opened() {}
 
-  // The drive and directory services of the application that holds this list.
-  DosFileSystem& dos() const;
   void beep() const;
   // Draws one row of the interior; `bar` says whether it carries the highlight. A row wider
   // than the interior ends in a "»" at its edge.

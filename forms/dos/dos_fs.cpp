@@ -69,6 +69,7 @@ std::string numbered_name(const std::string& shown, int n) {
 struct NamedEntry {
   HostDirEntry entry;
   std::string shown;
+  std::string look;  // the shown name before numbering; empty when it is the shown name
 };
 std::vector<NamedEntry> named_entries(std::vector<HostDirEntry> entries) {
   std::sort(entries.begin(), entries.end(),
@@ -79,13 +80,14 @@ std::vector<NamedEntry> named_entries(std::vector<HostDirEntry> entries) {
   for (HostDirEntry& entry : entries) {
     std::string shown = shown_name(entry.name);
     taken.insert(shown);
-    named.push_back({std::move(entry), std::move(shown)});
+    named.push_back({std::move(entry), std::move(shown), {}});
   }
   std::unordered_set<std::string> used;
   for (NamedEntry& each : named) {
     if (used.insert(each.shown).second) continue;
     int n = 2;
     while (taken.count(numbered_name(each.shown, n)) != 0) ++n;
+    each.look = each.shown;
     each.shown = numbered_name(each.shown, n);
     taken.insert(each.shown);
     used.insert(each.shown);
@@ -99,30 +101,54 @@ std::vector<NamedEntry> list_named(HostFs& host, const std::string& directory) {
   return named_entries(std::move(entries));
 }
 
-// The host entry of `directory` that a DOS component names, with its shown name: the exact
-// host name first (which, being in upper case, is the first of its look), then the entry
-// whose shown name is the component in upper case. nullopt when there is none; host
-// errors other than a missing name are raised.
+// The host entry of `directory` that a DOS component names, with its shown name: the host
+// name exactly as given first, then the entry whose shown name is the component in upper
+// case, then, for a component ending in ".", the same without that dot (DOS names "NAME."
+// and "NAME" alike). nullopt when there is none; host errors other than a missing name are
+// raised.
 struct Match {
   std::string host_name;
   std::string shown;
 };
-std::optional<Match> match_entry(HostFs& host, const std::string& directory, std::string_view component) {
-  if (component.find('\0') == std::string_view::npos) {
-    std::string exact = utf8_from_cp850(component);
-    struct stat info {};
-    const int error = host.lstat(host_child(directory, exact), info);
-    if (error == 0) {
-      std::string shown = shown_name(exact);
-      return Match{std::move(exact), std::move(shown)};
-    }
-    if (error != ENOENT) raise_errno(error);
+
+// A name that already is its own look (upper case, every character in code page 850) is
+// the first of that look in host order, so its shown name needs no listing.
+bool is_own_look(std::string_view component, const std::string& host_name) {
+  return upper_case(component) == component && shown_name(host_name) == component;
+}
+
+std::optional<Match> exact_entry(HostFs& host, const std::string& directory, std::string_view component) {
+  if (component.find('\0') != std::string_view::npos) return std::nullopt;
+  std::string exact = utf8_from_cp850(component);
+  struct stat info {};
+  if (const int error = host.lstat(host_child(directory, exact), info); error != 0) {
+    if (error != ENOENT && error != ENAMETOOLONG) raise_errno(error);
+    return std::nullopt;
   }
+  if (is_own_look(component, exact)) return Match{exact, std::string(component)};
+  for (NamedEntry& each : list_named(host, directory)) {
+    if (each.entry.name == exact) return Match{std::move(exact), std::move(each.shown)};
+  }
+  return std::nullopt;  // gone between the two looks
+}
+
+std::optional<Match> shown_entry(HostFs& host, const std::string& directory, std::string_view component) {
   const std::string wanted = upper_case(component);
   for (NamedEntry& each : list_named(host, directory)) {
     if (each.shown == wanted) return Match{std::move(each.entry.name), std::move(each.shown)};
   }
   return std::nullopt;
+}
+
+bool ends_in_dot(std::string_view name) { return name.size() > 1 && name.back() == '.' && name != ".."; }
+
+std::optional<Match> match_entry(HostFs& host, const std::string& directory, std::string_view component) {
+  if (auto exact = exact_entry(host, directory, component)) return exact;
+  if (auto shown = shown_entry(host, directory, component)) return shown;
+  if (!ends_in_dot(component)) return std::nullopt;
+  const std::string_view without_dot = component.substr(0, component.size() - 1);
+  if (auto exact = exact_entry(host, directory, without_dot)) return exact;
+  return shown_entry(host, directory, without_dot);
 }
 
 // The shown name of one entry of a host directory, as its listing names it; the plain look
@@ -132,7 +158,8 @@ std::string shown_in_directory(HostFs& host, const std::string& directory, const
     for (NamedEntry& each : list_named(host, directory)) {
       if (each.entry.name == name) return std::move(each.shown);
     }
-  } catch (const RuntimeError&) {
+  } catch (const RuntimeError& error) {
+    if (error.number() == kOutOfMemory) throw;
   }
   return shown_name(name);
 }
@@ -143,7 +170,7 @@ std::string resolve_on_c(const DosFileSystem& dos, std::string_view text) {
     return i < text.size() && (text[i] == '\\' || text[i] == '/');
   };
   const bool absolute = separator_at(0) || (text.size() >= 2 && text[1] == ':' && separator_at(2));
-  return dos.resolve(absolute ? "C:\\" : dos.current_directory(kDrive), text);
+  return dos.resolve(absolute ? "C:\\" : dos.current_directory(kDrive), text, NameCase::kAsGiven);
 }
 
 bool is_host_directory(HostFs& host, const std::string& path) {
@@ -186,6 +213,7 @@ DosDirEntry describe_entry(HostFs& host, const std::string& directory, const Nam
   const HostDirEntry& entry = named.entry;
   DosDirEntry described;
   described.name = named.shown;
+  described.look = named.look.empty() ? named.shown : named.look;
   described.host_name = entry.name;
   described.hidden = entry.name.front() == '.';
   const std::string path = host_child(directory, entry.name);
@@ -200,13 +228,10 @@ DosDirEntry describe_entry(HostFs& host, const std::string& directory, const Nam
   return described;
 }
 
-// A new file takes its name as the program gave it: the last component of the name before
-// resolution upper-cased it. `resolved_file` is that component as resolved, used when
-// the given text ends otherwise (in "." or "..").
-std::string new_file_name(std::string_view given, const std::string& resolved_file) {
-  const std::size_t cut = given.find_last_of("\\/:");
-  const std::string last(cut == std::string_view::npos ? given : given.substr(cut + 1));
-  return upper_case(last) == resolved_file ? last : resolved_file;
+// A new file takes its name as the program gave it, without a trailing "." (which names
+// the same file as no dot).
+std::string new_file_name(const std::string& file) {
+  return ends_in_dot(file) ? file.substr(0, file.size() - 1) : file;
 }
 
 }  // namespace
@@ -235,18 +260,32 @@ std::string DosFileSystem::current_directory(char drive) const {
   return dos_path;
 }
 
-std::string DosFileSystem::resolve(std::string_view current, std::string_view text) const {
-  return resolve_dos_path(current, text, [this](char drive) { return current_directory(drive); });
+std::string DosFileSystem::resolve(std::string_view current, std::string_view text, NameCase name_case) const {
+  return resolve_dos_path(current, text, [this](char drive) { return current_directory(drive); }, name_case);
 }
 
 std::optional<std::string> DosFileSystem::existing_directory(std::string_view current,
                                                              std::string_view text) const {
-  const std::string resolved = resolve(current, text);
+  const std::string resolved = resolve(current, text, NameCase::kAsGiven);
   try {
     const auto found = find_directory(host_, resolved);
     if (found) return found->dos_path;
   } catch (const RuntimeError& error) {
-    if (error.number() == kDeviceUnavailable) throw;
+    if (error.number() == kDeviceUnavailable || error.number() == kOutOfMemory) throw;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> DosFileSystem::existing_entry(std::string_view current, std::string_view text) const {
+  const SplitPath split = split_dos_path(resolve(current, text, NameCase::kAsGiven));
+  try {
+    const auto directory = find_directory(host_, split.directory);
+    if (!directory) return std::nullopt;
+    if (split.file.empty()) return directory->dos_path;
+    const auto match = match_entry(host_, directory->host_path, split.file);
+    if (match) return child_path(directory->dos_path, match->shown);
+  } catch (const RuntimeError& error) {
+    if (error.number() == kDeviceUnavailable || error.number() == kOutOfMemory) throw;
   }
   return std::nullopt;
 }
@@ -287,8 +326,9 @@ std::string DosFileSystem::host_path_for_file(std::string_view dos_name) const {
   if (const auto match = match_entry(host_, directory->host_path, split.file)) {
     return host_child(directory->host_path, match->host_name);
   }
-  if (std::any_of(split.file.begin(), split.file.end(), bad_in_new_name)) raise_error(kBadFileName);
-  return host_child(directory->host_path, utf8_from_cp850(new_file_name(dos_name, split.file)));
+  const std::string file = new_file_name(split.file);
+  if (std::any_of(file.begin(), file.end(), bad_in_new_name)) raise_error(kBadFileName);
+  return host_child(directory->host_path, utf8_from_cp850(file));
 }
 
 }  // namespace forms

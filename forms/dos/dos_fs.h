@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "forms/dos/dos_path.h"
 #include "forms/dos/host_fs.h"
 
 // DOS paths on the host file system. Drive C: is the host root "/"; no other drive exists.
@@ -15,6 +16,7 @@ namespace forms {
 // One entry of a directory as the lists show it.
 struct DosDirEntry {
   std::string name;       // shown name: code page 850, upper case, "?" for missing characters and "\\"
+  std::string look;       // the shown name before a look-alike's "~n" (the same name for the first)
   std::string host_name;  // the name on the host
   bool directory = false;
   bool hidden = false;     // the host name starts with "."
@@ -32,11 +34,19 @@ class DosFileSystem {
   std::string current_directory(char drive) const;
 
   // resolve_dos_path against `current` with the drives of this file system.
-  std::string resolve(std::string_view current, std::string_view text) const;
+  std::string resolve(std::string_view current, std::string_view text, NameCase name_case = NameCase::kUpper) const;
+
+  // Every lookup below matches a name one component at a time: the host entry of exactly
+  // that name (as given, not upper-cased) first, then the entry whose shown name it is in
+  // upper case, then, for a name ending in ".", the same without that dot.
 
   // The canonical DOS path (shown names) of an existing directory, resolved against
   // `current`; nullopt when it does not name an existing directory.
   std::optional<std::string> existing_directory(std::string_view current, std::string_view text) const;
+
+  // The canonical DOS path (shown names, as the lists show them) of the existing entry,
+  // file or directory, that `text` names against `current`; nullopt when it names none.
+  std::optional<std::string> existing_entry(std::string_view current, std::string_view text) const;
 
   // The entries of an existing directory (relative paths count from C:'s current one),
   // sorted by shown name. Error 76 when the path is not an existing directory. Never opens
@@ -47,8 +57,8 @@ class DosFileSystem {
   // The host path of a file named by a DOS name (relative names count from the current
   // directory of C:). Its directory must exist (error 76); the last component is the
   // matching host entry, or, when there is none, the name as given, in the case it was
-  // given, for creating it (error 64 when it holds a blank, a control code or one of
-  // " * + , : ; < = > ? [ ] |, or is empty).
+  // given and without a trailing ".", for creating it (error 64 when it holds a blank, a
+  // control code or one of " * + , : ; < = > ? [ ] |, or is empty).
   // Host errors on the way raise their own numbers.
   std::string host_path_for_file(std::string_view dos_name) const;
 

@@ -24,23 +24,26 @@ namespace korvex_test {
 
 enum class DialogCall { kOpen, kSave };
 
-// The real file system, except that it can be told to refuse (EACCES) every listing of one
-// host directory after the first few, as if its permissions changed while the dialog is up.
+// The real file system, except that it can be told to refuse (EACCES, or another errno)
+// every listing of one host directory after the first few, as if its permissions changed
+// while the dialog is up.
 class ListingRefusal : public FaultFs {
  public:
   ListingRefusal() : FaultFs(forms::real_host_fs()) {}
-  void refuse_listing(std::string host_path, int allowed) {
+  void refuse_listing(std::string host_path, int allowed, int error = EACCES) {
     refused_ = std::move(host_path);
     allowed_ = allowed;
+    error_ = error;
   }
   int list_directory(const std::string& path, std::vector<forms::HostDirEntry>& entries) override {
-    if (!refused_.empty() && path == refused_ && allowed_-- <= 0) return EACCES;
+    if (!refused_.empty() && path == refused_ && allowed_-- <= 0) return error_;
     return FaultFs::list_directory(path, entries);
   }
 
  private:
   std::string refused_;
   int allowed_ = 0;
+  int error_ = EACCES;
 };
 
 // What the caller's variables hold after the call.

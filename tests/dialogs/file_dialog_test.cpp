@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <new>
@@ -201,6 +202,38 @@ TEST_F(FileDialogTest, OutOfMemoryShowsItsMessageAndCancels) {
     EXPECT_EQ(got.file_name, "keep.me") << title;
     EXPECT_EQ(got.directory, root + "\\") << title << ": no step after the failed one ran";
     EXPECT_EQ(backend.pending(), 0u) << title << ": one message box and nothing else";
+  }
+}
+
+// With the host out of memory while the lists read the start directory (or, finding its
+// DOS name, a directory above it), the dialog came up with empty lists and no word.
+TEST_F(FileDialogTest, OutOfMemoryWhileTheListsLoadShowsTheMessageAndCancels) {
+  const std::string start = std::filesystem::current_path();
+  struct Case {
+    DialogCall call;
+    const char* title;
+    std::string refused;
+  };
+  const Case cases[] = {
+      {DialogCall::kOpen, "FileOpen", start},
+      {DialogCall::kSave, "FileSave", start},
+      {DialogCall::kOpen, "FileOpen", std::filesystem::path(start).parent_path()},
+  };
+  for (const Case& c : cases) {
+    forms::App fresh(backend, host);  // finds the start directory's DOS name anew
+    fresh.register_form(kCmnDlgFormName, korvex::load_frmCmnDlg);
+    host.refuse_listing(c.refused, 0, ENOMEM);
+    const std::string title = c.title;
+    backend.then([&] { EXPECT_EQ(message_in_front(fresh).value_or(Message{}), (Message{title, "Out of memory.  Can't load dialog."})) << c.refused; })
+        .key(Key::kEnter);
+    std::string file_name;
+    std::string directory;
+    std::int16_t cancelled = 0;
+    (c.call == DialogCall::kOpen ? korvex::FileOpen : korvex::FileSave)(fresh, file_name, directory, "", "", 0, 7, 0,
+                                                                         cancelled);
+    host.refuse_listing("", 0);
+    EXPECT_EQ(cancelled, -1) << c.refused;
+    EXPECT_EQ(backend.pending(), 0u) << c.refused << ": one message box and nothing else";
   }
 }
 

@@ -101,15 +101,38 @@ TEST_F(DosFs, ReadOnlyMeansThisProcessCannotWrite) {
   EXPECT_EQ(korvex_test::run_unprivileged(flags), 5);
 }
 
-TEST_F(DosFs, HostPathPrefersTheExactNameThenTheFirstCaseInsensitiveOne) {
+// Typing "data.bin" beside DATA.BIN, Data.bin and data.bin opened DATA.BIN, and "\u00e9.txt"
+// opened "\u00c9.txt": the name was upper-cased before the exact host name was looked for.
+TEST_F(DosFs, AnExactHostNameWinsThenTheFirstOfItsLook) {
   TempDir twins;
-  twins.write("data.txt", "lower");
-  twins.write("DATA.TXT", "upper");
-  twins.write("Log.txt", "first");
-  twins.write("log.txt", "second");
+  for (const char* name : {"DATA.BIN", "Data.bin", "data.bin", "\u00C9.txt", "\u00E9.txt", "Log.txt", "log.txt",
+                           "NOEXT"}) {
+    twins.write(name, name);
+  }
   const std::string dir = dos_path_of(twins.path());
-  EXPECT_EQ(dos_.host_path_for_file(dir + "\\data.txt"), twins.file("DATA.TXT"));
-  EXPECT_EQ(dos_.host_path_for_file(dir + "\\LOG.TXT"), twins.file("Log.txt"));
+  const struct {
+    std::string given;   // as the program passes it on (code page 850)
+    std::string host;    // the host file it reaches
+    std::string shown;   // and the entry the lists show for it
+  } cases[] = {
+      {"DATA.BIN", "DATA.BIN", "DATA.BIN"},
+      {"Data.bin", "Data.bin", "DATA~2.BIN"},
+      {"data.bin", "data.bin", "DATA~3.BIN"},
+      {"dATA.BIN", "DATA.BIN", "DATA.BIN"},
+      {"DATA~3.BIN", "data.bin", "DATA~3.BIN"},
+      {"\x82.txt", "\u00E9.txt", "\x90~2.TXT"},
+      {"\x90.txt", "\u00C9.txt", "\x90.TXT"},
+      {"LOG.TXT", "Log.txt", "LOG.TXT"},
+      {"log.txt", "log.txt", "LOG~2.TXT"},
+      {"NOEXT.", "NOEXT", "NOEXT"},
+      {"noext.", "NOEXT", "NOEXT"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(dos_.host_path_for_file(dir + "\\" + c.given), twins.file(c.host)) << c.given;
+    EXPECT_EQ(dos_.existing_entry(dir, c.given), dir + "\\" + c.shown) << c.given;
+  }
+  EXPECT_EQ(dos_.existing_entry(dir, "MISSING.BIN"), std::nullopt);
+  EXPECT_EQ(dos_.existing_entry(dir, "NOSUCH\\DATA.BIN"), std::nullopt);
 }
 
 TEST_F(DosFs, HostPathForExistingAndNewNames) {
@@ -125,6 +148,7 @@ TEST_F(DosFs, HostPathForExistingAndNewNames) {
       {dir_ + "\\LINKED\\INNER.DAT", temp_.file("linked/inner.dat")},
       {dir_ + "\\NEW.BIN", temp_.file("NEW.BIN")},
       {dir_ + "\\sub\\new.bin", temp_.file("Sub/new.bin")},
+      {dir_ + "\\made.", temp_.file("made")},
       {dir_ + "\\\x90T\x90.TXT", temp_.file("\u00C9T\u00C9.TXT")},
       {dir_ + "\\SUB", temp_.file("Sub")},
   };

@@ -69,6 +69,21 @@ TEST(DosPath, ResolvesAgainstTheCurrentPath) {
   }
 }
 
+// Resolved as given, the names keep their case (so that the exact host name can be found);
+// only the drive letter and the path's shape are made canonical.
+TEST(DosPath, ResolvingAsGivenKeepsTheCaseOfTheNames) {
+  const struct {
+    std::string_view current, text, resolved;
+  } cases[] = {
+      {"C:\\A", "sub\\data.bin", "C:\\A\\sub\\data.bin"},
+      {"C:\\A", "c:\\x\\..\\\x82t\x82", "C:\\\x82t\x82"},
+      {"C:\\A", "..\\Data.Bin", "C:\\Data.Bin"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(resolve_dos_path(c.current, c.text, drive_directory, NameCase::kAsGiven), c.resolved) << c.text;
+  }
+}
+
 TEST(DosPath, OtherDrivesRaiseWhatTheDriveLookupRaises) {
   for (const std::string_view text : {"D:", "d:\\", "Z:\\X", "a:file"}) {
     try {
@@ -100,6 +115,11 @@ TEST(DosPath, PatternsAcceptAndReject) {
       {"*.TXT", "A.TXT"}, {"*.txt", "A.TXT"},    {"?.BIN", "X.BIN"},      {"A*B*C", "AXXBYYC"},
       {"*A", "BANANA"},   {"*.BAS;*.TXT", "N.TXT"}, {";*.TXT", "N.TXT"},  {"*?", "X"},
       {"\x82*", "\x90X"}, {"**.TXT", "A.TXT"},   {"FILE", "FILE"},
+      // As on DOS: "?"s that end a part may match nothing, a name without a dot has an empty
+      // extension, and a trailing "." takes the name without one.
+      {"??.TXT", "A.TXT"}, {"??.TXT", "AB.TXT"}, {"A?", "A"},        {"A.T??", "A.T"},
+      {"A.???", "A"},      {"*.", "NOEXT"},      {"NOEXT.", "NOEXT"}, {"??.", "AB"},
+      {"A*", "A.B.C"},     {"*.T?T", "A.B.TXT"},
   };
   const struct {
     std::string_view patterns;
@@ -108,6 +128,8 @@ TEST(DosPath, PatternsAcceptAndReject) {
       {"*.TXT", "A.TXTX"}, {"?.BIN", "XY.BIN"}, {"?", ""},          {"A*B*C", "AXXBYY"},
       {"", "NAME"},        {";", "NAME"},       {"*.BAS;", "A.TXT"}, {"FILE", "FILE.TXT"},
       {"*.*X", "A.B"},     {"*?", ""},
+      {"??.TXT", "ABC.TXT"}, {"?A", "A"},       {"*.", "A.TXT"},      {"NOEXT.", "NOEXT.TXT"},
+      {"A.T??", "A"},        {"??.", "A.B"},    {"*.TXT", "TXT"},
   };
   for (const auto& c : accepted) EXPECT_TRUE(matches_pattern(c.patterns, c.name)) << c.patterns << " " << c.name;
   for (const auto& c : rejected) EXPECT_FALSE(matches_pattern(c.patterns, c.name)) << c.patterns << " " << c.name;
