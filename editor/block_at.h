@@ -2,17 +2,17 @@
 
 #include <cstdint>
 
+#include "editor/block_read.h"
+
 // Reaching a position of the file: Go To and Find.
 namespace korvex {
 
 class KorvexForm;
 
-constexpr std::int64_t kBlockSize = 1000;
-
 // The first byte of the block that holds 1-based `position`, on the grid that Next and Prev
 // walk from position 1: 1, 1001, 2001 and so on.
 constexpr std::int64_t block_start_holding(std::int64_t position) {
-  return (position - 1) / kBlockSize * kBlockSize + 1;
+  return (position - 1) / kBlockLimit * kBlockLimit + 1;
 }
 
 // Loads the block that holds `position` as Next loads a block (stat, channel 2, the figures,

@@ -1,16 +1,18 @@
 #include "editor/block_load.h"
 
 #include "editor/block_read.h"
-#include "editor/readings.h"
 #include "editor/korvex_form.h"
+#include "editor/load_record.h"
+#include "editor/readings.h"
 #include "forms/core/text.h"
 
 namespace korvex {
 
-void load_block(KorvexForm& window, int channel, std::int64_t first, std::int64_t limit) {
+void load_block(KorvexForm& window, int channel, const std::string& host_path, std::int64_t first, std::int64_t limit) {
   forms::FileChannels& files = window.app().files();
   window.text1->set_text("");
   const BlockRead block = read_block(files, channel, *window.text1, first, limit);
+  const forms::FileIdentity identity = files.identity(channel);
   files.close(channel);
   window.start_byte->set_caption(forms::decimal_text(first));
   window.amount->set_caption(forms::decimal_text(block.count));
@@ -18,6 +20,7 @@ void load_block(KorvexForm& window, int channel, std::int64_t first, std::int64_
   inspect_first_character(window);
   window.text1->set_focus();
   window.stat->set_caption("READY");
+  window.load_record = LoadRecord{window.hold_filename->caption(), host_path, identity, first, block.count};
 }
 
 }  // namespace korvex

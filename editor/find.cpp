@@ -6,6 +6,7 @@
 #include "editor/find_dialog.h"
 #include "editor/handlers.h"
 #include "editor/korvex_form.h"
+#include "editor/load_record.h"
 #include "editor/search_progress.h"
 #include "editor/window_errors.h"
 
@@ -31,7 +32,7 @@ void find(KorvexForm& window, const FindRequest& request, bool forward) {
     return;
   }
   const std::int64_t caret = caret_position(window);
-  const std::string host_path = app.dos().host_path_for_file(window.hold_filename->caption());
+  const std::string host_path = host_path_for_loaded_file(window);
   SearchResult result;
   {
     SearchProgressView progress(window);

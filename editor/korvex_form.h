@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "editor/find_request.h"
-
+#include "editor/load_record.h"
 #include "forms/controls/app.h"
 #include "forms/controls/command_button.h"
 #include "forms/controls/form.h"
@@ -56,6 +56,9 @@ class KorvexForm : public forms::Form {
 
   // The last search of Find, which F3 and Shift+F3 repeat.
   std::optional<FindRequest> last_find;
+
+  // The last load's host file and its identity; not part of the stored design.
+  std::optional<LoadRecord> load_record;
 
  private:
   void bind_handlers();

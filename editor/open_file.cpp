@@ -7,6 +7,7 @@
 #include "editor/full_file_name.h"
 #include "editor/handlers.h"
 #include "editor/korvex_form.h"
+#include "editor/load_record.h"
 #include "editor/window_errors.h"
 #include "forms/core/text.h"
 
@@ -23,9 +24,10 @@ void open_file(KorvexForm& window) {
   window.stat->set_caption("PLEASE WAIT");
   window.hold_filename->set_caption(full_name);
   forms::FileChannels& files = window.app().files();
-  files.open_binary(kChannel, full_name);
+  const std::string host_path = host_path_of(window, full_name);
+  files.open_binary_host(kChannel, host_path, true);
   window.file_size->set_caption(forms::decimal_text(files.length(kChannel)));
-  load_block(window, kChannel, 1, kBlockLimit);
+  load_block(window, kChannel, host_path, 1, kBlockLimit);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "editor/block_read.h"
 #include "editor/handlers.h"
 #include "editor/korvex_form.h"
+#include "editor/load_record.h"
 #include "editor/label_figure.h"
 #include "editor/window_errors.h"
 #include "forms/core/text.h"
@@ -21,9 +22,12 @@ bool block_ends_at_end_of_file(const KorvexForm& window) {
   return figure(*window.file_size) == figure(*window.end_byte);
 }
 
-void open_for_paging(KorvexForm& window) {
+// The host file of the last load again, without resolving its name once more.
+std::string open_for_paging(KorvexForm& window) {
   window.stat->set_caption("PLEASE WAIT");
-  window.app().files().open_binary(kChannel, window.hold_filename->caption());
+  std::string host_path = host_path_for_loaded_file(window);
+  window.app().files().open_binary_host(kChannel, host_path, true);
+  return host_path;
 }
 
 void next_block(KorvexForm& window) {
@@ -31,8 +35,8 @@ void next_block(KorvexForm& window) {
     window.app().beep();
     return;
   }
-  open_for_paging(window);
-  load_block(window, kChannel, position_in(*window.end_byte) + 1, kBlockLimit);
+  const std::string file = open_for_paging(window);
+  load_block(window, kChannel, file, position_in(*window.end_byte) + 1, kBlockLimit);
 }
 
 void previous_block(KorvexForm& window) {
@@ -40,13 +44,13 @@ void previous_block(KorvexForm& window) {
     window.app().beep();
     return;
   }
-  open_for_paging(window);
+  const std::string file = open_for_paging(window);
   // The (at most 1000) bytes that end right before the current block.
   const std::int64_t before = position_in(*window.start_byte) - 1;
   if (before > kBlockLimit) {
-    load_block(window, kChannel, before - (kBlockLimit - 1), kBlockLimit);
+    load_block(window, kChannel, file, before - (kBlockLimit - 1), kBlockLimit);
   } else {
-    load_block(window, kChannel, 1, before);
+    load_block(window, kChannel, file, 1, before);
   }
 }
 

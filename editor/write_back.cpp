@@ -1,10 +1,15 @@
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "editor/handlers.h"
 #include "editor/korvex_form.h"
 #include "editor/label_figure.h"
+#include "editor/load_record.h"
 #include "editor/window_errors.h"
+#include "editor/write_back_questions.h"
+#include "forms/controls/message_box.h"
 #include "forms/core/text.h"
 
 namespace korvex {
@@ -12,6 +17,38 @@ namespace korvex {
 namespace {
 
 constexpr int kChannel = 2;
+
+bool confirmed(KorvexForm& window, const std::optional<std::string>& question) {
+  return !question || forms::ask_yes_no(window.app(), *question);
+}
+
+// Opens the file the block was read from and asks first wherever the write would not simply
+// put the block's bytes back in their place; false when the answer was No (nothing open).
+bool open_and_confirm(KorvexForm& window, const LoadRecord& record, const BlockWrite& write) {
+  forms::FileChannels& files = window.app().files();
+  const std::string& name = window.hold_filename->caption();
+  const bool there = files.identity_at(record.host_path).has_value();
+  if (!there && !confirmed(window, missing_file_question(name))) return false;
+  files.open_binary_host(kChannel, record.host_path);
+  // Asked of the descriptor the bytes go through, so that no other file gets them unasked.
+  const forms::FileIdentity now = files.identity(kChannel);
+  const bool asked_already = !there;
+  if ((asked_already || now == record.identity || confirmed(window, changed_file_question(name))) &&
+      confirmed(window, block_question(write, record, files.length(kChannel)))) {
+    return true;
+  }
+  files.discard(kChannel);
+  return false;
+}
+
+// After a write: the file as it is now is the one the next write-back expects.
+void record_write(KorvexForm& window, const BlockWrite& write, const forms::FileIdentity& written) {
+  LoadRecord& record = *window.load_record;
+  const auto now = window.app().files().identity_at(record.host_path);
+  if (now && now->same_file(written)) record.identity = *now;
+  record.block_start = write.start;
+  record.block_length = write.count;
+}
 
 // Writes byte_in_mem bytes of the block from start_byte on. byte_in_mem is the length the
 // inspector last showed, so after Clear the old block's place is filled with blanks; a
@@ -21,14 +58,25 @@ void write_back(KorvexForm& window) {
   const std::string file_name = window.hold_filename->caption();
   const double count = figure(*window.byte_in_mem);
   forms::FileChannels& files = window.app().files();
-  files.open_binary(kChannel, file_name);
-  const std::int64_t first = forms::round_to_whole(figure(*window.start_byte));
   const std::string& block = window.text1->text();
-  for (std::int64_t k = 1; static_cast<double>(k) <= count; ++k) {
-    files.put_byte(kChannel, first + k - 1, forms::one_byte_field(forms::substring(block, k, 1)));
+  const BlockWrite write{forms::round_to_whole(figure(*window.start_byte)),
+                         count >= 1 ? static_cast<std::int64_t>(std::floor(count)) : 0,
+                         static_cast<std::int64_t>(block.size())};
+  const LoadRecord* record = current_load(window);
+  if (record == nullptr) {
+    files.open_binary(kChannel, file_name);
+  } else if (!open_and_confirm(window, *record, write)) {
+    window.stat->set_caption("READY");
+    return;
   }
+  for (std::int64_t k = 1; k <= write.count; ++k) {
+    files.put_byte(kChannel, write.start + k - 1, forms::one_byte_field(forms::substring(block, k, 1)));
+  }
+  const std::optional<forms::FileIdentity> written =
+      record != nullptr ? std::optional(files.identity(kChannel)) : std::nullopt;
   // The bytes reach the disk here and are checked; a failure puts the old ones back.
   files.close(kChannel);
+  if (written) record_write(window, write, *written);
   window.stat->set_caption("READY");
 }
 

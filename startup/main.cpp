@@ -7,6 +7,7 @@
 #include "forms/controls/console.h"
 #include "forms/core/errors.h"
 #include "forms/terminal/terminal_session.h"
+#include "startup/command_line_load.h"
 #include "startup/command_line_options.h"
 #include "startup/mainline.h"
 
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
     forms::TerminalBackend::check_usable();
     forms::App app(terminal);
     korvex::register_forms(app);
-    return korvex::MAINLINE(app, console, forms::command_tail(argc, argv));
+    return korvex::MAINLINE(app, console, forms::command_tail(argc, argv), korvex::typed_command_tail(argc, argv));
   } catch (const forms::TerminalUnavailable& error) {
     console.print_error(error.what());
     return 1;

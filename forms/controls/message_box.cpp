@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/controls/app.h"
 #include "forms/controls/command_button.h"
 #include "forms/controls/label.h"
 #include "forms/core/text_wrap.h"
@@ -35,15 +36,48 @@ std::vector<std::string> message_rows(std::string_view text) {
   return rows;
 }
 
-}  // namespace
+constexpr int kButtonWidth = 10;
+constexpr int kButtonGap = 4;
 
-std::unique_ptr<Form> make_message_box(App& app, std::string_view text, std::string_view title, int screen_rows,
-                                       int screen_columns) {
+// A button of a question: a letter typed without Alt or Ctrl presses the button of the box
+// whose access key it is, as Alt and the letter would.
+class AnswerButton : public CommandButton {
+ public:
+  using CommandButton::CommandButton;
+
+  bool handle_key(const Event& event) override {
+    if (CommandButton::handle_key(event)) return true;
+    if (event.key != Key::kCharacter || (event.modifiers & (kAlt | kCtrl)) != 0 || form() == nullptr) return false;
+    const char letter = upper_letter(event.byte);
+    for (Control* control : form()->controls()) {
+      auto* button = dynamic_cast<CommandButton*>(control);
+      if (button == nullptr || !button->shown_and_enabled() || button->access_key() != letter) continue;
+      form()->set_focus(*button);
+      raise(button->on_click);
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  static char upper_letter(std::uint8_t byte) {
+    return (byte >= 'a' && byte <= 'z') ? static_cast<char>(byte - 'a' + 'A') : static_cast<char>(byte);
+  }
+};
+
+struct BoxSize {
+  int width;
+  int height;
+};
+
+// The box with its rows of text, sized for the text, the title and `buttons_width`.
+std::unique_ptr<Form> box_with_text(App& app, std::string_view text, std::string_view title, int screen_rows,
+                                    int screen_columns, int buttons_width, BoxSize& size) {
   const std::vector<std::string> rows = message_rows(text);
   int widest = 0;
   for (const std::string& row : rows) widest = std::max(widest, static_cast<int>(row.size()));
-  const int width = std::max({widest + 4, static_cast<int>(title.size()) + 6, 16});
-  const int height = static_cast<int>(rows.size()) + 6;
+  size.width = std::max({widest + 4, static_cast<int>(title.size()) + 6, buttons_width + 6, 16});
+  size.height = static_cast<int>(rows.size()) + 6;
 
   auto box = std::make_unique<Form>(app, "MessageBox");
   box->set_caption(std::string(title));
@@ -51,7 +85,7 @@ std::unique_ptr<Form> make_message_box(App& app, std::string_view text, std::str
   box->set_back_colour(kLightGrey);
   box->set_fore_colour(kBlack);
   box->set_visible(false);
-  box->move((screen_columns - width) / 2, (screen_rows - height) / 2, width, height);
+  box->move((screen_columns - size.width) / 2, (screen_rows - size.height) / 2, size.width, size.height);
 
   for (std::size_t i = 0; i < rows.size(); ++i) {
     Label& label = box->add<Label>(*box, "Text" + std::to_string(i + 1));
@@ -61,23 +95,69 @@ std::unique_ptr<Form> make_message_box(App& app, std::string_view text, std::str
     label.set_fore_colour(kBlack);
     label.set_top(1 + static_cast<int>(i));
     label.set_left(1);
-    label.set_width(width - 4);
+    label.set_width(size.width - 4);
     label.set_height(1);
     label.set_alignment(rows.size() == 1 ? Alignment::kCentre : Alignment::kLeft);
   }
+  return box;
+}
 
-  CommandButton& ok = box->add<CommandButton>(*box, "OK");
-  ok.set_caption("OK");
-  ok.set_back_colour(kLightGrey);
-  ok.set_height(2);
-  ok.set_width(10);
-  ok.set_top(static_cast<int>(rows.size()) + 2);
-  ok.set_left((width - 2 - 10) / 2);
+template <class Button>
+Button& add_button(Form& box, const BoxSize& size, const char* name, const char* caption, int left, int tab_index) {
+  Button& button = box.add<Button>(box, name);
+  button.set_caption(caption);
+  button.set_back_colour(kLightGrey);
+  button.set_height(2);
+  button.set_width(kButtonWidth);
+  button.set_top(size.height - 4);
+  button.set_left(left);
+  button.set_tab_index(tab_index);
+  return button;
+}
+
+}  // namespace
+
+std::unique_ptr<Form> make_message_box(App& app, std::string_view text, std::string_view title, int screen_rows,
+                                       int screen_columns) {
+  BoxSize size{};
+  auto box = box_with_text(app, text, title, screen_rows, screen_columns, kButtonWidth, size);
+  CommandButton& ok = add_button<CommandButton>(*box, size, "OK", "OK", (size.width - 2 - kButtonWidth) / 2, 0);
   ok.set_default(true);
   ok.set_cancel(true);
   Form* form = box.get();
   ok.on_click = [form] { form->hide(); };
   return box;
+}
+
+std::unique_ptr<Form> make_yes_no_box(App& app, std::string_view text, std::string_view title, int screen_rows,
+                                      int screen_columns, bool& yes) {
+  constexpr int kButtonsWidth = 2 * kButtonWidth + kButtonGap;
+  BoxSize size{};
+  auto box = box_with_text(app, text, title, screen_rows, screen_columns, kButtonsWidth, size);
+  const int left = (size.width - 2 - kButtonsWidth) / 2;
+  // No comes first in the tab order, so that it has the focus when the box comes up.
+  AnswerButton& yes_button = add_button<AnswerButton>(*box, size, "Yes", "&Yes", left, 1);
+  AnswerButton& no_button = add_button<AnswerButton>(*box, size, "No", "&No", left + kButtonWidth + kButtonGap, 0);
+  no_button.set_default(true);
+  no_button.set_cancel(true);
+  Form* form = box.get();
+  yes = false;
+  yes_button.on_click = [form, &yes] {
+    yes = true;
+    form->hide();
+  };
+  no_button.on_click = [form, &yes] {
+    yes = false;
+    form->hide();
+  };
+  return box;
+}
+
+bool ask_yes_no(App& app, std::string_view text, std::string_view title) {
+  bool yes = false;
+  std::unique_ptr<Form> box = make_yes_no_box(app, text, title, app.screen_rows(), app.screen_columns(), yes);
+  app.show_modal(*box);
+  return yes;
 }
 
 }  // namespace forms

@@ -38,7 +38,7 @@ struct BinaryFile::Span {
   std::string new_bytes;
 };
 
-BinaryFile::BinaryFile(HostFs& host, const std::string& host_path) : host_(host) {
+BinaryFile::BinaryFile(HostFs& host, const std::string& host_path, Use use) : host_(host), use_(use) {
   for (int look = 1; !open_once(host_path); ++look) {
     // The name keeps changing under us (a link swapped in, a file made or replaced).
     if (look == kLooks) raise_error(kPathFileAccessError);
@@ -64,12 +64,18 @@ bool BinaryFile::open_once(const std::string& host_path) {
   };
   constexpr Attempt kCreate[] = {{O_RDWR | O_CREAT | O_EXCL, true, true}, {O_WRONLY, false, true}, {O_RDONLY, true, false}};
   constexpr Attempt kExisting[] = {{O_RDWR, true, true}, {O_WRONLY, false, true}, {O_RDONLY, true, false}};
+  // Reading alone: read-only first; when that is refused, the usual order and its errors.
+  constexpr Attempt kReadFirst[] = {
+      {O_RDONLY, true, false}, {O_RDWR, true, true}, {O_WRONLY, false, true}, {O_RDONLY, true, false}};
   const LinkTarget target = follow_links(host_, host_path);
   if (!target.info && target.through_link) raise_error(kPathFileAccessError);
   std::span<const Attempt> attempts = target.info ? std::span<const Attempt>(kExisting) : std::span<const Attempt>(kCreate);
+  const bool read_first = use_ == Use::kReadOnly && target.info && target.trusted;
+  if (read_first) attempts = kReadFirst;
   if (!target.trusted) attempts = attempts.last(1);
   int first_error = 0;
   for (const Attempt& attempt : attempts) {
+    const bool usual = !read_first || &attempt != attempts.data();
     const int error = host_.open(target.path, attempt.flags | kCommon, 0666, fd_);
     if (error == 0) {
       can_read_ = attempt.read;
@@ -78,7 +84,7 @@ bool BinaryFile::open_once(const std::string& host_path) {
     }
     fd_ = -1;
     if (error == ELOOP || error == EEXIST || (target.info && error == ENOENT)) return false;
-    if (first_error == 0) first_error = error;
+    if (first_error == 0 && usual) first_error = error;
   }
   if (fd_ < 0) raise_errno(first_error);
   if (const int error = host_.fstat(fd_, opened_)) close_and_raise(error);

@@ -19,14 +19,18 @@ class BinaryFile {
   // Opens read-write (creating a missing file), else write-only, else read-only; raises the
   // first open error when all fail, and 75 for anything but a regular file. A missing file
   // is created only where the name itself is missing: a dangling symbolic link raises 75.
-  // Through a link that is not trusted (see link_target.h) it opens read-only.
-  BinaryFile(HostFs& host, const std::string& host_path);
+  // Through a link that is not trusted (see link_target.h) it opens read-only. With
+  // Use::kReadOnly an existing file is opened read-only first, for a caller that only reads;
+  // when that is refused, as above (and with the same errors).
+  enum class Use { kReadAndWrite, kReadOnly };
+  BinaryFile(HostFs& host, const std::string& host_path, Use use = Use::kReadAndWrite);
   ~BinaryFile();  // closes without writing
   BinaryFile(const BinaryFile&) = delete;
   BinaryFile& operator=(const BinaryFile&) = delete;
 
   bool can_read() const { return can_read_; }
   bool can_write() const { return can_write_; }
+  int descriptor() const { return fd_; }  // open until commit() or destruction
 
   // The file's length with the collected writes past its end.
   std::int64_t length() const;
@@ -55,6 +59,7 @@ class BinaryFile {
   [[noreturn]] void close_and_raise(int error, std::string note = {});
 
   HostFs& host_;
+  Use use_;
   int fd_ = -1;
   struct stat opened_ {};  // the open file as fstat saw it
   bool can_read_ = false;

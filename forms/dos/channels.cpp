@@ -1,5 +1,6 @@
 #include "forms/dos/channels.h"
 
+#include <cerrno>
 #include <utility>
 
 #include "forms/dos/binary_file.h"
@@ -17,6 +18,12 @@ bool valid_number(int channel) { return channel >= kFirstChannel && channel <= k
 off_t offset_of(std::int64_t position) {
   if (position < 1) raise_error(kIllegalFunctionCall);
   return static_cast<off_t>(position - 1);
+}
+
+FileIdentity identity_of(const struct stat& info) {
+  constexpr std::int64_t kNanoseconds = 1'000'000'000;
+  return {info.st_dev, info.st_ino, static_cast<std::int64_t>(info.st_size),
+          static_cast<std::int64_t>(info.st_mtim.tv_sec) * kNanoseconds + info.st_mtim.tv_nsec};
 }
 
 }  // namespace
@@ -48,6 +55,14 @@ void FileChannels::open_binary(int channel, std::string_view dos_name) {
   channels_[channel] = std::move(opening);
 }
 
+void FileChannels::open_binary_host(int channel, const std::string& host_path, bool for_reading_only) {
+  if (!valid_number(channel) || channels_[channel]) raise_error(kBadFileNameOrNumber);
+  auto opening = std::make_unique<Channel>();
+  const auto use = for_reading_only ? BinaryFile::Use::kReadOnly : BinaryFile::Use::kReadAndWrite;
+  opening->binary = std::make_unique<BinaryFile>(host_, host_path, use);
+  channels_[channel] = std::move(opening);
+}
+
 void FileChannels::open_output(int channel, std::string_view dos_name) {
   if (!valid_number(channel) || channels_[channel]) raise_error(kBadFileNameOrNumber);
   auto opening = std::make_unique<Channel>();
@@ -56,6 +71,22 @@ void FileChannels::open_output(int channel, std::string_view dos_name) {
 }
 
 bool FileChannels::is_open(int channel) const { return valid_number(channel) && channels_[channel]; }
+
+FileIdentity FileChannels::identity(int channel) const {
+  const Channel& open = opened(channel);
+  if (!open.binary) raise_error(kBadFileNameOrNumber);
+  struct stat info {};
+  if (const int error = host_.fstat(open.binary->descriptor(), info); error != 0) raise_errno(error);
+  return identity_of(info);
+}
+
+std::optional<FileIdentity> FileChannels::identity_at(const std::string& host_path) const {
+  struct stat info {};
+  const int error = host_.stat(host_path, info);
+  if (error == 0) return identity_of(info);
+  if (error == ENOENT) return std::nullopt;
+  raise_errno(error);
+}
 
 std::int64_t FileChannels::length(int channel) const {
   const Channel& open = opened(channel);

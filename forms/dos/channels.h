@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "forms/dos/dos_fs.h"
@@ -13,6 +15,17 @@
 // 1 to 255, an unopened channel, opening one already open, or a call the channel's kind
 // does not offer raises 52; a position below 1 raises 5.
 namespace forms {
+
+// What tells one host file apart from another and from its own earlier states: the file
+// (device and inode) and its size and modification time.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modified_ns = 0;  // modification time in nanoseconds
+  bool same_file(const FileIdentity& other) const { return device == other.device && inode == other.inode; }
+  bool operator==(const FileIdentity&) const = default;
+};
 
 class FileChannels {
  public:
@@ -27,6 +40,10 @@ class FileChannels {
   // symbolic link raises 75 and creates nothing; through a link that is not trusted
   // (link_target.h) the file opens read-only.
   void open_binary(int channel, std::string_view dos_name);
+  // The same for a host path already resolved from a DOS name (host_path_for_file).
+  // `for_reading_only`: the caller only reads, so an existing file is opened read-only
+  // first; what is found, created or raised is the same.
+  void open_binary_host(int channel, const std::string& host_path, bool for_reading_only = false);
 
   // Opens an output file: on close the file holds exactly what was printed, created or
   // replacing the old one in one step (its permissions kept, a trusted symlink followed;
@@ -36,6 +53,13 @@ class FileChannels {
   void open_output(int channel, std::string_view dos_name);
 
   bool is_open(int channel) const;
+
+  // The identity of the file open for binary access on `channel`, as fstat on its
+  // descriptor sees it now (collected writes not counted).
+  FileIdentity identity(int channel) const;
+  // The identity of the file at a host path, following symlinks; nullopt when nothing is
+  // there. Other host errors raise their numbers.
+  std::optional<FileIdentity> identity_at(const std::string& host_path) const;
 
   // Length in bytes, including bytes written past the end since the open.
   std::int64_t length(int channel) const;

@@ -54,6 +54,67 @@ class WriteBack(KorvexTestCase):
         self.wait_for_file(self.path, expected)
         session.wait_until(lambda rows: "READY" in rows[18])
 
+    def question_shows(self, session, words):
+        return session.wait_until(lambda rows: any(words in row for row in rows) and any("Yes" in row for row in rows))
+
+    def question_gone(self, session):
+        return session.wait_until(lambda rows: not any("Yes" in row for row in rows) and "READY" in rows[18])
+
+    def test_save_asks_before_a_grown_block_overwrites_what_follows_it(self):
+        session = self.start_with_data()
+        session.send("BTab")
+        session.send(*["Right"] * 5)
+        session.type("z")  # inserted: the block is 1001 bytes long
+        session.wait_until(lambda rows: rows[2][1:8] == "ABCDEzF")
+        session.send("M-s")
+        self.question_shows(session, "1 byte longer")
+        session.send("Enter")  # No has the focus
+        self.question_gone(session)
+        with open(self.path, "rb") as f:
+            self.assertEqual(f.read(), DATA, "No writes nothing")
+
+        session.send("M-s")
+        self.question_shows(session, "1 byte longer")
+        session.type("y")
+        block = DATA[:5] + b"z" + DATA[5:1000]
+        self.wait_for_file(self.path, block + DATA[1001:])
+        self.question_gone(session)
+
+        # Another program writes the file: the next Save asks, and No keeps its bytes.
+        theirs = bytes(reversed(DATA))
+        time.sleep(0.02)  # a file system's clock may tick only every few milliseconds
+        with open(self.path, "wb") as f:
+            f.write(theirs)
+        session.send("M-s")
+        self.question_shows(session, "has changed on disk")
+        session.send("Escape")
+        self.question_gone(session)
+        with open(self.path, "rb") as f:
+            self.assertEqual(f.read(), theirs, "the other program's bytes stay")
+
+    def test_the_name_as_typed_picks_the_file_among_look_alikes(self):
+        session = self.new_session()
+        upper = os.path.join(session.dir, "Data")
+        lower = os.path.join(session.dir, "data")
+        with open(upper, "wb") as f:
+            f.write(b"U" * 1500)
+        with open(lower, "wb") as f:
+            f.write(b"l" * 1500)
+        session.start(["data"])
+        session.wait_until(PROMPT, 7, 0)
+        session.send("Enter")
+        rows = session.wait_until(lambda rows: "Stat :" in rows[18] and rows[2][1:5] in ("llll", "UUUU"))
+        self.assertEqual(rows[2][1:5], "llll", "the block is the lower-case file's")
+        self.assertIn("DATA", rows[13])
+        session.send("BTab", "DC")
+        session.type("W")
+        session.wait_until(lambda rows: rows[2][1:5] == "Wlll")
+        session.send("M-s")
+        self.wait_for_file(lower, b"W" + b"l" * 1499)
+        session.wait_until(lambda rows: "READY" in rows[18])
+        with open(upper, "rb") as f:
+            self.assertEqual(f.read(), b"U" * 1500, "the look-alike is untouched")
+
     def test_save_as_file_writes_the_block_and_a_line_end(self):
         session = self.start_with_data()
         session.send("M-v")

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -192,6 +193,46 @@ TEST_F(PagingTest, FileShrinkingOrVanishingBetweenLoads) {
   EXPECT_EQ(std::filesystem::file_size(vanishing), 0u);
 }
 
+TEST_F(PagingTest, NextAndPrevOpenTheLoadedHostFileToReadWithoutLookingItsNameUp) {
+  // The upper-case name matches no host name exactly, so looking it up lists every
+  // directory on the way from the root; the load already found the host file.
+  const std::string path = make_file("page.bin", 2500);
+  load(path);
+  backend.then([this] { faults.reset(); }).alt('n').alt('p');
+  backend.then([this] {
+    EXPECT_EQ(block(), (Block{" 1", " 1000", " 1000"}));
+    EXPECT_EQ(std::count(faults.calls().begin(), faults.calls().end(), "list_directory"), 0)
+        << "the name was looked up again";
+    EXPECT_EQ(std::count(faults.calls().begin(), faults.calls().end(), "open"), 2);
+    for (const int flags : faults.open_flags()) EXPECT_EQ(flags & O_ACCMODE, O_RDONLY) << "opened only to read";
+  });
+  run_script();
+}
+
+TEST_F(PagingTest, ADeletedFileComesBackUnderTheHostNameTheLoadFound) {
+  // del.bin, loaded as C:\...\DEL.BIN, was deleted; Next created DEL.BIN beside where it
+  // had been, a file the user never named. The open creates it again as del.bin.
+  struct Case {
+    const char* what;
+    std::function<void()> press;
+  };
+  const Case cases[] = {
+      {"Next", [this] { backend.alt('n'); }},
+      {"Prev", [this] { backend.alt('n').then([this] { std::filesystem::remove(dir.file("del.bin")); }).alt('p'); }},
+  };
+  for (const Case& c : cases) {
+    const std::string path = make_file("del.bin", 2500);
+    load(path);
+    backend.then([path] { std::filesystem::remove(path); });
+    c.press();
+    run_script();
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"del.bin"}) << c.what;
+    std::filesystem::remove(path);
+  }
+}
+
 TEST_F(PagingTest, SparseFilePastFourGibibytesPagesWithSixtyFourBitPositions) {
   constexpr std::int64_t k4GiB = std::int64_t{1} << 32;
   constexpr std::int64_t kSize = k4GiB + 1500;
@@ -364,7 +405,7 @@ TEST_F(OpenFileTest, AFailedLoadKeepsTheFileShownBefore) {
   load(old_path);
   const WindowState before = state();
   Message message;
-  backend.then([this] { faults.refuse_open_flags(O_RDWR, EACCES); });
+  backend.then([this] { faults.refuse_reading(EACCES); });
   open_file(new_path);
   backend.then([this, &message] { message = shown_message(); }).key(Key::kEnter);
   backend.then([this, before] { EXPECT_EQ(state(), before); });

@@ -60,9 +60,13 @@ class PlantedLinksTest : public korvex_test::WriteWindowTest {
 TEST_F(PlantedLinksTest, TheWriteBackRefusesALinkSwappedInAfterTheLoad) {
   const std::string doc = theirs("DOC.BIN", numbered_bytes(2500));
   int planted = -1;
+  yes_to_questions = true;  // the write-back asks first, since another file is there now
   const korvex_test::WriteOutcome outcome =
       write_back_grown(doc, [&] { planted = plant_link(secret, doc); });
   ASSERT_EQ(planted, 0);
+  ASSERT_FALSE(outcome.messages.empty());
+  EXPECT_NE(outcome.messages.front().text.find("has changed on disk"), std::string::npos)
+      << outcome.messages.front().text;
   EXPECT_EQ(failed_write_problems(outcome, "Permission denied", secret_bytes, {"DOC.BIN"}), "");
   EXPECT_EQ(difference(file_bytes(secret), secret_bytes), "");
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "editor/korvex_form.h"
+#include "forms/controls/command_button.h"
 #include "startup/command_line_load.h"
 #include "tests/editor/main_window_fixture.h"
 #include "tests/support/dos_name.h"
@@ -139,11 +140,12 @@ class WriteWindowTest : public MainWindowTest {
     backend.type(typed);
   }
 
-  // Scripts a press of the button with access key `letter` and records the message box it
-  // shows, if any, in `messages`, closing it as OK would.
+  // Scripts a press of the button with access key `letter` and records the message boxes it
+  // shows, if any (up to two questions and an error after them), in `messages`, closing
+  // each as OK would, or a question as `yes_to_questions` says.
   void press(char letter) {
     backend.alt(letter);
-    close_message_if_shown();
+    for (int box = 0; box < 3; ++box) close_message_if_shown();
   }
 
   // Scripts Save as File under `dos_name`, typed into the dialog's file-name box; the
@@ -155,6 +157,19 @@ class WriteWindowTest : public MainWindowTest {
     close_message_if_shown();
   }
 
+  // Scripts the answer to the Yes/No question up at that point, if any, as a press of its
+  // Yes or No button, recording it in `messages`.
+  void answer(bool yes) {
+    backend.then([this, yes] {
+      const std::optional<ShownMessage> message = message_in_front(app);
+      if (!message) return;
+      messages.push_back(*message);
+      forms::Form& box = *app.shown_forms().back();
+      box.get<forms::CommandButton>(yes ? "Yes" : "No").on_click();
+    });
+    backend.push(forms::Event::resize());
+  }
+
   // While a message box is up: records it and hides it. The scripted resize that follows
   // ends its modal loop, and does nothing when no box was up.
   void close_message_if_shown() {
@@ -162,14 +177,29 @@ class WriteWindowTest : public MainWindowTest {
       const std::optional<ShownMessage> message = message_in_front(app);
       if (!message) return;
       messages.push_back(*message);
-      app.shown_forms().back()->hide();
+      forms::Form& box = *app.shown_forms().back();
+      if (is_question(box)) {
+        box.get<forms::CommandButton>(yes_to_questions ? "Yes" : "No").on_click();
+      } else {
+        box.hide();
+      }
     });
     backend.push(forms::Event::resize());
   }
 
   std::vector<ShownMessage> messages;
+  bool yes_to_questions = false;  // how close_message_if_shown answers a Yes/No box
 
  private:
+  static bool is_question(const forms::Form& box) {
+    try {
+      box.control("Yes");
+      return true;
+    } catch (const std::out_of_range&) {
+      return false;
+    }
+  }
+
   WriteOutcome outcome_of(const std::string& target, const std::function<void()>& arm,
                           const std::function<void()>& script_press) {
     WriteOutcome outcome;

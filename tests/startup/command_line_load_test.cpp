@@ -8,6 +8,8 @@
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "editor/korvex_form.h"
@@ -212,6 +214,59 @@ TEST(CommandLineLoadTest, ReachesTheControlsByNameWithoutShowingTheWindow) {
   EXPECT_EQ(app.shown_forms().size(), 0u);
   EXPECT_EQ(w.focused(), nullptr);
   EXPECT_FALSE(app.files().is_open(1));
+}
+
+}  // namespace
+}  // namespace korvex
+
+namespace korvex {
+namespace {
+
+TEST(CommandLineLoadTest, TheNameAsTypedPicksTheHostFileForEveryLaterPageAndWrite) {
+  // `korvex data` beside Data and data: the tail is upper-cased, DATA matches neither name
+  // exactly, and the first look-alike, Data, was shown, paged and written. The name as typed
+  // reaches data; hold_filename still shows DATA.
+  korvex_test::TempDir dir;
+  const std::string upper_file = dir.write("Data", std::string(1500, 'U'));
+  const std::string lower_file = dir.write("data", std::string(1500, 'l'));
+  const std::string typed = lower_file;
+  const char* argv[] = {"korvex", typed.c_str()};
+
+  forms::HeadlessBackend backend;
+  forms::App app(backend);
+  register_forms(app);
+  PipeConsole pipes;
+  forms::Console console = pipes.console();
+  const auto& w = app.form_as<KorvexForm>(kKorvexFormName);
+  std::string first_block, next_block, prev_block, hold_filename;
+  backend.then([&] {
+    first_block = w.text1->text();
+    hold_filename = w.hold_filename->caption();
+  });
+  backend.alt('n').then([&] { next_block = w.text1->text(); });
+  backend.alt('p').then([&] {
+    prev_block = w.text1->text();
+    w.text1->set_selection_start(0);
+  });
+  backend.key(forms::Key::kDelete).type("W").alt('s').alt('x');
+  EXPECT_EQ(MAINLINE(app, console, forms::command_tail(2, argv), typed_command_tail(2, argv)), 0);
+
+  EXPECT_EQ(hold_filename, upper(typed));
+  EXPECT_EQ(first_block, std::string(1000, 'l'));
+  EXPECT_EQ(next_block, std::string(500, 'l'));
+  EXPECT_EQ(prev_block, std::string(1000, 'l'));
+  std::ifstream lower_in(lower_file, std::ios::binary);
+  const std::string lower_bytes{std::istreambuf_iterator<char>(lower_in), {}};
+  EXPECT_EQ(lower_bytes, "W" + std::string(1499, 'l'));
+  std::ifstream upper_in(upper_file, std::ios::binary);
+  const std::string upper_bytes{std::istreambuf_iterator<char>(upper_in), {}};
+  EXPECT_EQ(upper_bytes, std::string(1500, 'U')) << "the look-alike is untouched";
+}
+
+TEST(CommandLineLoadTest, TheTypedTailKeepsItsCaseAndDropsLeadingBlanks) {
+  const char* argv[] = {"korvex", "  Some", "File.bin"};
+  EXPECT_EQ(typed_command_tail(3, argv), "Some File.bin");
+  EXPECT_EQ(forms::command_tail(3, argv), "SOME FILE.BIN");
 }
 
 }  // namespace

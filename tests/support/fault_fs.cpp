@@ -1,5 +1,7 @@
 #include "tests/support/fault_fs.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -24,6 +26,7 @@ bool FaultFs::fault_hit() const {
 
 void FaultFs::reset() {
   calls_.clear();
+  open_flags_.clear();
   faults_.clear();
   next_pwrite_error_ = 0;
 }
@@ -46,8 +49,10 @@ FaultFs::Verdict FaultFs::record(const char* kind) {
 int FaultFs::failure(const char* kind) { return record(kind).error; }
 
 int FaultFs::open(const std::string& path, int flags, mode_t mode, int& fd) {
+  open_flags_.push_back(flags);
   if (const int error = failure("open")) return error;
   if (refused_flags_ != 0 && (flags & refused_flags_) == refused_flags_) return refusal_error_;
+  if (reading_error_ != 0 && (flags & O_ACCMODE) != O_WRONLY) return reading_error_;
   return inner_.open(path, flags, mode, fd);
 }
 

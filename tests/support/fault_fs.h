@@ -29,8 +29,12 @@ class FaultFs : public forms::HostFs {
 
   // Every open whose flags hold all bits of `flags` fails with `error` (for O_TMPFILE).
   void refuse_open_flags(int flags, int error);
+  // Every open for reading (read-only or read-write) fails with `error`, as for a file that
+  // may be written but not read; 0 stops it.
+  void refuse_reading(int error) { reading_error_ = error; }
 
   const std::vector<std::string>& calls() const { return calls_; }
+  const std::vector<int>& open_flags() const { return open_flags_; }  // of each open since the last reset
   bool fault_hit() const;  // a chosen call has been reached
   void reset();            // forgets the calls and the chosen faults
 
@@ -75,6 +79,8 @@ class FaultFs : public forms::HostFs {
   int next_pwrite_error_ = 0;  // after a short write
   int refused_flags_ = 0;
   int refusal_error_ = 0;
+  int reading_error_ = 0;
+  std::vector<int> open_flags_;
   std::vector<int> unclosed_;
 };
 
