@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
-# Builds KORVEX and runs every test through ctest: unit tests, end-to-end tests in tmux,
-# the benchmarks' smoke run and, where clang is there, the fuzzers for a short time.
+# Builds KORVEX and runs the tests through ctest: unit tests, end-to-end tests in tmux, the
+# package check, the benchmarks' smoke run and, where clang is there, the fuzzers for a short time.
 #   ./test.sh          the everyday run
-#   ./test.sh --ci     also warnings as errors, a sanitizer build of the tests and longer fuzzing
+#   ./test.sh --ci     also warnings as errors, the fresh-clone test (a whole build from a clone),
+#                      a sanitizer build of the tests and longer fuzzing
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/scripts/setup.sh"
 
 ci=0
 [ "${1:-}" = "--ci" ] && ci=1
-korvex_ensure_packages test
+if [ "$ci" -eq 1 ]; then korvex_ensure_packages ci; else korvex_ensure_packages test; fi
 jobs="$(korvex_jobs)"
 werror=OFF
 fuzz_seconds=5
+skip=(-LE fresh_clone)
 if [ "$ci" -eq 1 ]; then
   werror=ON
   fuzz_seconds=60
+  skip=()
   export KORVEX_INSTALL_PACKAGE=1
 fi
 
@@ -24,14 +27,15 @@ step() { printf '\n== %s\n' "$*"; }
 step "build and test ($here/build/test)"
 cmake -S "$here" -B "$here/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEX_WERROR=$werror >/dev/null
 cmake --build "$here/build/test" -j "$jobs"
-ctest --test-dir "$here/build/test" --output-on-failure -j "$jobs"
+ctest --test-dir "$here/build/test" --output-on-failure -j "$jobs" "${skip[@]}"
 
 if [ "$ci" -eq 1 ]; then
   step "sanitizer build of the tests ($here/build/asan)"
   cmake -S "$here" -B "$here/build/asan" -DCMAKE_BUILD_TYPE=Debug -DKORVEX_SANITIZE=ON -DKORVEX_WERROR=ON \
     -DKORVEX_BENCHMARKS=OFF >/dev/null
   cmake --build "$here/build/asan" -j "$jobs"
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  # The instrumented program starts and draws several times slower: the end-to-end tests wait longer.
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 KORVEX_E2E_TIMEOUT=20 \
     ctest --test-dir "$here/build/asan" --output-on-failure -j "$jobs" -LE "package|fresh_clone"
 fi
 

@@ -1,32 +1,67 @@
-# Installing and packaging: the executable and its manual page, and a Debian package whose
-# only run-time dependency beyond the C library is ncurses (the C++ run time is linked in).
+# Installing and packaging: the executable, its manual page, the licence and a changelog,
+# and a Debian package whose run-time dependencies (the C library and ncurses; the C++ run
+# time is linked in) come from dpkg-shlibdeps.
 
 find_program(GZIP_PROGRAM gzip REQUIRED)
+set(KORVEX_RELEASE_DATE "Mon, 21 Dec 2026 12:00:00 +0000" CACHE STRING "Date of the release, as in a Debian changelog")
+
+# The manual page carries the version; gzip -n keeps the compressed files reproducible.
 set(KORVEX_MAN_PAGE ${CMAKE_CURRENT_BINARY_DIR}/korvex.1.gz)
 add_custom_command(
   OUTPUT ${KORVEX_MAN_PAGE}
-  COMMAND ${GZIP_PROGRAM} -9 -n -c ${PROJECT_SOURCE_DIR}/doc/korvex.1 > ${KORVEX_MAN_PAGE}
-  DEPENDS ${PROJECT_SOURCE_DIR}/doc/korvex.1
+  COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/doc/korvex.1 -DOUT=${CMAKE_CURRENT_BINARY_DIR}/korvex.1
+          -DVERSION=${PROJECT_VERSION} -P ${PROJECT_SOURCE_DIR}/cmake/stamp_manual.cmake
+  COMMAND ${GZIP_PROGRAM} -9 -n -f ${CMAKE_CURRENT_BINARY_DIR}/korvex.1
+  DEPENDS ${PROJECT_SOURCE_DIR}/doc/korvex.1 ${PROJECT_SOURCE_DIR}/cmake/stamp_manual.cmake
   COMMENT "Compressing the manual page")
-add_custom_target(korvex_man_page ALL DEPENDS ${KORVEX_MAN_PAGE})
+
+# The licence in the machine-readable copyright format: each line indented, blank lines as ".".
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE KORVEX_LICENSE_TEXT)
+string(STRIP "${KORVEX_LICENSE_TEXT}" KORVEX_LICENSE_TEXT)
+string(REPLACE "\n\n" "\n.\n" KORVEX_LICENSE_TEXT "${KORVEX_LICENSE_TEXT}")
+string(REPLACE "\n" "\n " KORVEX_LICENSE_TEXT " ${KORVEX_LICENSE_TEXT}")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/copyright.in ${CMAKE_CURRENT_BINARY_DIR}/copyright @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+
+configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/changelog.in ${CMAKE_CURRENT_BINARY_DIR}/changelog @ONLY)
+set(KORVEX_CHANGELOG ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+add_custom_command(
+  OUTPUT ${KORVEX_CHANGELOG}
+  COMMAND ${GZIP_PROGRAM} -9 -n -c ${CMAKE_CURRENT_BINARY_DIR}/changelog > ${KORVEX_CHANGELOG}
+  DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog
+  COMMENT "Compressing the changelog")
+add_custom_target(korvex_documents ALL DEPENDS ${KORVEX_MAN_PAGE} ${KORVEX_CHANGELOG})
+
 install(FILES ${KORVEX_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright ${KORVEX_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/korvex)
 
 if(NOT KORVEX_SANITIZE)
   target_link_options(korvex PRIVATE -static-libstdc++ -static-libgcc)
 endif()
 
 set(CPACK_PACKAGE_NAME korvex)
-set(CPACK_PACKAGE_VENDOR "KORVEX")
-set(CPACK_PACKAGE_CONTACT "KORVEX developers <korvex@localhost>")
+set(CPACK_PACKAGE_VENDOR "the KORVEX authors")
+set(CPACK_PACKAGE_CONTACT "${KORVEX_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KORVEX_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen byte viewer and editor for files")
-set(CPACK_PACKAGE_DESCRIPTION
-    "KORVEX shows a file 1000 bytes at a time as characters in a text box, pages through it, lets the user edit the characters, writes the block back in place or saves it as a new file, and shows the code of the character at the caret in decimal, hexadecimal and octal.")
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION}.0)
+# The long description, wrapped by hand: each line becomes one line of it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "KORVEX shows a file 1000 bytes at a time as characters in a text box and
+pages through it. The user edits the characters, writes the block back in
+place or saves it as a new file, and sees the code of the character at the
+caret in decimal, hexadecimal and octal. Files are named with DOS names on
+drive C:, the root of the file system.")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libncursesw6 (>= 6), libtinfo6 (>= 6)")
+find_program(DPKG_SHLIBDEPS_PROGRAM dpkg-shlibdeps)
+if(DPKG_SHLIBDEPS_PROGRAM)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  message(STATUS "dpkg-shlibdeps (Debian package dpkg-dev) not found: the package's Depends are written by hand")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libncursesw6 (>= 6), libtinfo6 (>= 6)")
+endif()
 include(CPack)

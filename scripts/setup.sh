@@ -4,6 +4,8 @@
 
 korvex_build_packages=(cmake make g++ libncurses-dev)
 korvex_test_packages=(libgtest-dev libbenchmark-dev tmux python3 clang groff-base man-db strace)
+# CI also checks the Debian package: its Depends from dpkg-shlibdeps, its policy with lintian.
+korvex_ci_packages=(dpkg-dev lintian)
 
 korvex_missing_packages() {
   local package
@@ -14,10 +16,11 @@ korvex_missing_packages() {
   done
 }
 
-# korvex_ensure_packages build|test
+# korvex_ensure_packages build|test|ci
 korvex_ensure_packages() {
   local wanted=("${korvex_build_packages[@]}")
-  [ "$1" = test ] && wanted+=("${korvex_test_packages[@]}")
+  [ "$1" = test ] || [ "$1" = ci ] && wanted+=("${korvex_test_packages[@]}")
+  [ "$1" = ci ] && wanted+=("${korvex_ci_packages[@]}")
   if ! command -v dpkg-query >/dev/null 2>&1; then
     echo "korvex: not a Debian system; make sure these are installed: ${wanted[*]}" >&2
     return 0

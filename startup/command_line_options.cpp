@@ -1,5 +1,7 @@
 #include "startup/command_line_options.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 
 namespace korvex {
@@ -15,6 +17,7 @@ std::optional<CommandLineOption> command_line_option(int argc, const char* const
 std::string usage_text() {
   return "Usage: korvex [FILE]\n"
          "       korvex --help | --version\n"
+         "Show and edit a file's bytes, 1000 at a time, in a full-screen window.\n"
          "\n"
          "KORVEX shows a file 1000 bytes at a time as characters in a text box, lets you\n"
          "page through it (Next, Prev), edit the characters, write the block back in place\n"
@@ -31,9 +34,28 @@ std::string usage_text() {
          "Names are DOS names on drive C:, the root of this system: C:\\HOME\\USER\\A.BIN\n"
          "is /home/user/a.bin, matched without regard to case.\n"
          "\n"
-         "The manual: man korvex\n";
+         "Options:\n"
+         "      --help     show this help and exit\n"
+         "      --version  show the version and the licence and exit\n"
+         "\n"
+         "The manual: man korvex\n"
+         "Report bugs to: " KORVEX_BUG_ADDRESS "\n";
 }
 
-std::string version_text() { return "KORVEX Ver 1.0\n"; }
+std::string version_text() {
+  return "korvex " KORVEX_VERSION "\n"
+         "Copyright (c) 2026 the KORVEX authors\n"
+         "MIT License: you may use, copy, change and pass on this program.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
+}
+
+int print_option_text(CommandLineOption option, std::FILE* out, std::FILE* err) {
+  const std::string text = option == CommandLineOption::kHelp ? usage_text() : version_text();
+  errno = 0;
+  if (std::fputs(text.c_str(), out) != EOF && std::fflush(out) == 0) return 0;
+  const int error = errno;
+  std::fprintf(err, "korvex: write error%s%s\n", error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
+  return 1;
+}
 
 }  // namespace korvex

@@ -13,10 +13,7 @@
 
 int main(int argc, char** argv) {
   if (const auto option = korvex::command_line_option(argc, argv)) {
-    const std::string text =
-        *option == korvex::CommandLineOption::kHelp ? korvex::usage_text() : korvex::version_text();
-    std::fputs(text.c_str(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return korvex::print_option_text(*option, stdout, stderr);
   }
   std::setlocale(LC_ALL, "");
   forms::TerminalSession terminal;

@@ -15,6 +15,7 @@
 #include "forms/terminal/headless_backend.h"
 #include "startup/command_line_load.h"
 #include "startup/mainline.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -22,12 +23,7 @@ namespace {
 // the rest left as a hole; removed with the directory at the end.
 class ScratchFile {
  public:
-  ScratchFile(std::int64_t size, std::int64_t tail) {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/korvex-bench-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    directory_ = pattern;
-    host_path_ = directory_ + "/BLOCK.BIN";
+  ScratchFile(std::int64_t size, std::int64_t tail) : host_path_(directory_.file("BLOCK.BIN")) {
     const int fd = ::open(host_path_.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
     const std::string bytes(static_cast<std::size_t>(tail), 'k');
     const bool made = fd >= 0 && ::ftruncate(fd, size) == 0 &&
@@ -35,12 +31,6 @@ class ScratchFile {
     if (fd >= 0) ::close(fd);
     if (!made) throw std::runtime_error("cannot make " + host_path_);
   }
-  ~ScratchFile() {
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
-  }
-  ScratchFile(const ScratchFile&) = delete;
-  ScratchFile& operator=(const ScratchFile&) = delete;
 
   // The DOS name: drive C: is the host root, and host names match without regard to case.
   std::string dos_name() const {
@@ -50,7 +40,7 @@ class ScratchFile {
   }
 
  private:
-  std::string directory_;
+  korvex_test::TempDir directory_{"korvex-bench"};
   std::string host_path_;
 };
 

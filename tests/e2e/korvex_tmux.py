@@ -24,7 +24,8 @@ import uuid
 
 KORVEX = None  # the program under test, set by main() from --korvex
 
-TIMEOUT = 5.0
+# How long a wait for the screen or a file lasts; slower builds (the sanitizers) set more.
+TIMEOUT = float(os.environ.get("KORVEX_E2E_TIMEOUT", "5"))
 POLL = 0.05
 
 # The DOS palette number of each colour, as the ANSI colour index a terminal reports.

@@ -21,13 +21,24 @@ class Options(KorvexTestCase):
 
     def test_help_and_version_print_and_exit_without_the_title_screen(self):
         version = self.run_plain("--version")
-        self.assertEqual((version.returncode, version.stdout, version.stderr), (0, "KORVEX Ver 1.0\n", ""))
+        self.assertEqual((version.returncode, version.stderr), (0, ""))
+        self.assertRegex(version.stdout, r"\Akorvex \d+\.\d+\.\d+\n")
+        self.assertIn("MIT License", version.stdout)
         usage = self.run_plain("--help")
         self.assertEqual(usage.returncode, 0)
         self.assertTrue(usage.stdout.startswith("Usage: korvex [FILE]\n"), usage.stdout)
-        for needed in ("Alt+O", "Alt+X", "Esc", "man korvex"):
+        for needed in ("Alt+O", "Alt+X", "Esc", "man korvex", "      --version", "\nReport bugs to: "):
             self.assertIn(needed, usage.stdout)
         self.assertNotIn("PRESS THE ENTER KEY", usage.stdout)
+        self.assertNotRegex(usage.stdout, r"@localhost\b")
+
+    def test_an_option_that_cannot_write_says_so_and_fails(self):
+        for option in ("--help", "--version"):
+            with self.subTest(option=option), open("/dev/full", "w") as full:
+                result = subprocess.run([korvex_tmux.KORVEX, option], stdout=full, stderr=subprocess.PIPE,
+                                        stdin=subprocess.DEVNULL, text=True, timeout=10)
+                self.assertEqual((result.returncode, result.stderr),
+                                 (1, "korvex: write error: No space left on device\n"))
 
     def test_a_tail_with_more_than_the_option_is_a_file_name(self):
         session = self.start(["--help", "x"])

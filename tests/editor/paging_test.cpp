@@ -19,6 +19,7 @@
 #include "tests/editor/main_window_fixture.h"
 #include "tests/support/dos_name.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/window_state.h"
 
 namespace korvex {
 namespace {
@@ -27,6 +28,7 @@ using forms::Key;
 using korvex_test::bytes_at;
 using korvex_test::dos_path_of;
 using korvex_test::numbered_bytes;
+using korvex_test::WindowState;
 
 // The figures of one block as the window shows them.
 struct Block {
@@ -46,24 +48,14 @@ struct Step {
   bool beeps = false;
 };
 
-// Everything a handler may change, to see that a failed one changed nothing.
-struct WindowState {
-  std::string text, hold_filename, file_size, start, amount, end, byte_in_mem, ansi, key, hex, oct, stat;
-  bool operator==(const WindowState&) const = default;
-};
-
 class PagingTest : public korvex_test::MainWindowTest {
  protected:
   Block block() const {
     return {window->start_byte->caption(), window->amount->caption(), window->end_byte->caption()};
   }
 
-  WindowState state() const {
-    const KorvexForm& w = *window;
-    return {w.text1->text(),           w.hold_filename->caption(), w.file_size->caption(), w.start_byte->caption(),
-            w.amount->caption(),       w.end_byte->caption(),      w.byte_in_mem->caption(), w.ansi_code->caption(),
-            w.key_display->caption(),  w.hex_ouput->caption(),     w.oct_output->caption(),  w.stat->caption()};
-  }
+  // Everything a handler may change, to see that a failed one changed nothing.
+  WindowState state() const { return korvex_test::window_state(*window); }
 
   std::string make_file(const std::string& name, std::size_t size) { return dir.write(name, numbered_bytes(size)); }
 

@@ -17,20 +17,13 @@
 #include "startup/command_line_load.h"
 #include "tests/editor/main_window_fixture.h"
 #include "tests/support/dos_name.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/window_state.h"
 
 // The main window for the tests of the write-back, Save as File and Clear: a block loaded
 // and edited by keys, buttons pressed with every message box they show recorded, and the
 // files on disk read by plain means.
 namespace korvex_test {
-
-// A host file's bytes read with std::ifstream; nullopt when there is no such file.
-inline std::optional<std::string> file_bytes(const std::string& path) {
-  if (!std::filesystem::exists(path)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // "" when the file holds exactly `expected`, else where it first differs.
 inline std::string difference(const std::optional<std::string>& actual, const std::string& expected) {
@@ -52,13 +45,6 @@ inline std::vector<std::string> names_in(const std::string& directory) {
   std::sort(names.begin(), names.end());
   return names;
 }
-
-// Everything in the window that a handler could change.
-struct WindowState {
-  std::string text, hold_filename, file_size, start, amount, end, byte_in_mem, ansi, key, hex, oct, stat;
-  int caret = 0;
-  bool operator==(const WindowState&) const = default;
-};
 
 // What one scripted write left behind.
 struct WriteOutcome {
@@ -114,13 +100,7 @@ class WriteWindowTest : public MainWindowTest {
     return outcome_of(target, {}, [&] { save_as(dos_path_of(target), while_notice_shows); });
   }
 
-  WindowState state() const {
-    const korvex::KorvexForm& w = *window;
-    return {w.text1->text(),          w.hold_filename->caption(), w.file_size->caption(),   w.start_byte->caption(),
-            w.amount->caption(),      w.end_byte->caption(),      w.byte_in_mem->caption(), w.ansi_code->caption(),
-            w.key_display->caption(), w.hex_ouput->caption(),     w.oct_output->caption(),  w.stat->caption(),
-            w.text1->selection_start()};
-  }
+  WindowState state() const { return window_state(*window); }
 
   // The first block, loaded the way start-up loads a file named on the command line.
   void load(const std::string& path) { korvex::command_line_load(app, dos_path_of(path)); }

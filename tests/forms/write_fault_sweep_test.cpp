@@ -36,15 +36,6 @@ std::string pattern_bytes(std::size_t count, int seed) {
   return bytes;
 }
 
-// The target's bytes read by plain means, nullopt when it does not exist.
-std::optional<std::string> contents_of(const std::string& path) {
-  if (!std::filesystem::exists(path)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 struct Scenario {
   std::string what;
   std::optional<std::string> old_bytes;  // nullopt: the target does not exist before
@@ -90,7 +81,9 @@ class Sweep {
     if (scenario_.old_bytes) {
       temp.write("TARGET.DAT", *scenario_.old_bytes);
       ::chmod(target.c_str(), kTargetMode);
-      if (scenario_.second_name) ::link(target.c_str(), temp.file("SECOND.DAT").c_str());
+      if (scenario_.second_name && ::link(target.c_str(), temp.file("SECOND.DAT").c_str()) != 0) {
+        ADD_FAILURE() << "cannot make the second name";
+      }
     }
     Outcome outcome;
     {
@@ -106,7 +99,7 @@ class Sweep {
       }
       outcome.calls = faults.calls();
     }
-    outcome.bytes = contents_of(target);
+    outcome.bytes = korvex_test::file_bytes(target);
     struct stat info {};
     if (scenario_.old_bytes && ::stat(target.c_str(), &info) == 0) {
       outcome.mode_kept = (info.st_mode & 07777) == kTargetMode;

@@ -1,6 +1,5 @@
 #include "tests/support/temp_dir.h"
 
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,10 +11,10 @@
 
 namespace korvex_test {
 
-TempDir::TempDir() {
+TempDir::TempDir(std::string_view prefix) {
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/korvex-test-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + std::string(prefix) + "-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed for " + pattern);
   path_ = pattern;
 }
 
@@ -40,12 +39,20 @@ std::string TempDir::make_directory(std::string_view relative) const {
   return full;
 }
 
-std::string read_file(const std::string& path) {
+std::optional<std::string> file_bytes(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) return std::nullopt;  // a dangling link too
   std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in.good()) << "cannot read " << path;
+  if (!in) throw std::runtime_error("cannot read " + path);
   std::ostringstream contents;
   contents << in.rdbuf();
   return contents.str();
+}
+
+std::string read_file(const std::string& path) {
+  std::optional<std::string> contents = file_bytes(path);
+  if (!contents) throw std::runtime_error("cannot read " + path + ": there is no such file");
+  return *std::move(contents);
 }
 
 bool file_exists(const std::string& path) {
