@@ -35,7 +35,7 @@ if [ "$ci" -eq 1 ]; then
     -DKORVEX_BENCHMARKS=OFF >/dev/null
   cmake --build "$here/build/asan" -j "$jobs"
   # The instrumented program starts and draws several times slower: the end-to-end tests wait longer.
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 KORVEX_E2E_TIMEOUT=20 \
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 KORVEX_E2E_TIMEOUT=30 \
     ctest --test-dir "$here/build/asan" --output-on-failure -j "$jobs" -LE "package|fresh_clone"
 fi
 

@@ -14,4 +14,9 @@ void save_bt_click(KorvexForm& window);   // save the block as a new file
 void new_bt_click(KorvexForm& window);    // empty the block
 void exit_bt_click(KorvexForm& window);   // hide and unload the window
 
+// The window's keys beyond its buttons.
+void go_to_key(KorvexForm& window);                     // Ctrl+G: load the block of a position
+void find_key(KorvexForm& window);                      // Ctrl+F: ask what to find and find it
+void find_again_key(KorvexForm& window, bool forward);  // F3, Shift+F3: the last search again
+
 }  // namespace korvex

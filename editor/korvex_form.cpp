@@ -20,9 +20,14 @@ constexpr const char* kMainWindowHelp =
     "Alt+V  Save as File         Alt+C  Clear the block\n"
     "Alt+X  Exit (edits not saved are dropped)\n"
     "\n"
+    "Ctrl+G Go To a position     Ctrl+F Find text or bytes\n"
+    "F3     Find the next match  Shift+F3 the one before\n"
+    "\n"
     "In the block: arrows, Home, End, PgUp, PgDn,\n"
     "Ctrl+Home, Ctrl+End move the caret; Insert switches\n"
     "overwrite on and off; Enter inserts CR LF.\n"
+    "Ctrl+V and 3 digits (000-255) or x and 2 hex digits\n"
+    "(Ctrl+V x41) type the byte with that code.\n"
     "\n"
     "The manual: man korvex";
 
@@ -134,6 +139,26 @@ void KorvexForm::bind_handlers() {
   exit_bt->on_click = [this] { exit_bt_click(*this); };
   on_click = [] {};
   key_display->on_change = [] {};
+  key_preview = [this](const forms::Event& event) { return take_shortcut(event); };
+  text1->set_byte_codes(true);
+}
+
+bool KorvexForm::take_shortcut(const forms::Event& event) {
+  if (event.type != forms::Event::Type::kKey) return false;
+  const bool ctrl_letter = event.key == forms::Key::kCharacter && event.modifiers == forms::kCtrl;
+  if (ctrl_letter && event.byte == 'G') {
+    go_to_key(*this);
+    return true;
+  }
+  if (ctrl_letter && event.byte == 'F') {
+    find_key(*this);
+    return true;
+  }
+  if (event.key == forms::Key::kF3 && (event.modifiers & ~forms::kShift) == 0) {
+    find_again_key(*this, (event.modifiers & forms::kShift) == 0);
+    return true;
+  }
+  return false;
 }
 
 std::unique_ptr<forms::Form> load_korvex_form(forms::App& app) { return std::make_unique<KorvexForm>(app); }

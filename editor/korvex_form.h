@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "editor/find_request.h"
 #include "editor/load_record.h"
 #include "forms/controls/app.h"
 #include "forms/controls/command_button.h"
@@ -53,11 +54,15 @@ class KorvexForm : public forms::Form {
   forms::Label* Label13;
   forms::Label* Label14;
 
+  // The last search of Find, which F3 and Shift+F3 repeat.
+  std::optional<FindRequest> last_find;
+
   // The last load's host file and its identity; not part of the stored design.
   std::optional<LoadRecord> load_record;
 
  private:
   void bind_handlers();
+  bool take_shortcut(const forms::Event& event);
 };
 
 // The name under which the run time loads the window, and its stored design.

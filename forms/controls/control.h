@@ -16,7 +16,8 @@ namespace forms {
 
 class Form;
 
-enum class ControlKind { kForm, kLabel, kCommandButton, kTextBox, kPictureBox, kDriveList, kDirList, kFileList };
+enum class ControlKind { kForm, kLabel, kCommandButton, kTextBox, kPictureBox, kDriveList, kDirList, kFileList,
+                         kCheckBox };
 
 using Handler = std::function<void()>;
 using KeyHandler = std::function<void(int key_code, int shift)>;

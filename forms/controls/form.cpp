@@ -255,6 +255,7 @@ bool Form::route_key(const Event& event) {
       return false;
     }
   }
+  if (key_preview && key_preview(event)) return true;  // the form's own shortcut, no control's key
   if (dispatch_form_key(event)) return false;
   if (focused_ != nullptr && focused_->focusable() && focused_->handle_key(event)) return true;
   dispatch_access_key(event);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -88,6 +89,10 @@ class Form : public Control {
   void paint(Painter& painter) const override;
   void paint_all(Screen& screen) const;
   std::optional<Cursor> focused_cursor() const;  // screen coordinates
+
+  // Keys the form takes before anything else sees them (shortcuts such as Ctrl+G); returns
+  // whether it used the key. None when empty.
+  std::function<bool(const Event&)> key_preview;
 
   // Input for this form while it is the active one.
   void dispatch(const Event& event);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "forms/controls/app.h"
+
 namespace forms {
 namespace {
 
@@ -28,6 +30,7 @@ void TextBox::set_text(std::string text) {
   text_ = std::move(text);
   anchor_ = caret_ = 0;
   first_row_ = first_column_ = 0;
+  byte_code_.cancel();
   if (changed) raise(on_change);
 }
 
@@ -52,11 +55,22 @@ void TextBox::set_selection_length(int count) {
 void TextBox::focus_changed(bool) {
   selected_on_focus_ = false;
   pasted_cr_ = false;
+  byte_code_.cancel();
+}
+
+void TextBox::set_selection(int anchor, int caret) {
+  anchor_ = std::clamp(anchor, 0, length());
+  caret_ = std::clamp(caret, 0, length());
+  scroll_to_caret();
+  if (has_focus()) selected_on_focus_ = true;
 }
 
 bool TextBox::handle_key(const Event& event) {
   const bool after_pasted_cr = pasted_cr_;
   pasted_cr_ = false;
+  if (byte_codes_) {
+    if (const std::optional<bool> used = take_byte_code(event)) return *used;
+  }
   if (!uses_key(event)) return false;
   if (event.key == Key::kCharacter) raise(on_key_press, event.key_code(), shift_state(event));
   const bool changed = apply_key(event, after_pasted_cr);
@@ -77,6 +91,22 @@ bool TextBox::paste_line_end(std::uint8_t byte, bool after_pasted_cr) {
   pasted_cr_ = byte == '\r';
   if (after_pasted_cr && byte == '\n') return false;
   return replace(selection_start(), selection_end(), kLineEnd);
+}
+
+std::optional<bool> TextBox::take_byte_code(const Event& event) {
+  using Kind = ByteCodeEntry::Outcome::Kind;
+  const ByteCodeEntry::Outcome outcome = byte_code_.feed(event);
+  switch (outcome.kind) {
+    case Kind::kPassed: return std::nullopt;
+    case Kind::kTyped: return handle_key(Event::character(outcome.byte));
+    case Kind::kRefused:
+      if (form() != nullptr) form()->app().beep();
+      [[fallthrough]];
+    case Kind::kHeld:
+      raise(on_key_release, event.key_code(), shift_state(event));
+      return true;
+  }
+  return std::nullopt;
 }
 
 bool TextBox::handle_mouse(const Event& event, int row, int column) {

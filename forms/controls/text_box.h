@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "forms/controls/byte_code_entry.h"
 #include "forms/controls/control.h"
 
 // A text box. Single-line: one row that scrolls sideways to keep the caret visible.
@@ -33,6 +35,15 @@ class TextBox : public Control {
   void set_selection_start(int start);    // clamped to the text; the selection becomes empty
   void set_selection_length(int length);  // from the selection start, clamped to the text
   bool overwrite() const { return overwrite_; }
+  // Selects from `anchor` to `caret` (both clamped to the text), the caret at the second.
+  void set_selection(int anchor, int caret);
+
+  // Whether Ctrl+V and a code types any byte (ByteCodeEntry); off unless set.
+  bool byte_codes() const { return byte_codes_; }
+  void set_byte_codes(bool on) {
+    byte_codes_ = on;
+    byte_code_.cancel();
+  }
 
   bool takes_focus() const override { return true; }
   bool wants_enter() const override { return multi_line_; }
@@ -40,13 +51,14 @@ class TextBox : public Control {
   std::optional<Cursor> cursor() const override;
   bool handle_key(const Event& event) override;
   bool handle_mouse(const Event& event, int row, int column) override;
-  void focus_changed(bool has_focus) override;
+  void focus_changed(bool has_focus) override;  // also ends a started byte code
   // True when the Focus Gained handler of the focus the box has now set the selection: the
   // click that gave the focus then keeps it (a file-name box selects its whole text).
   bool keeps_focus_gained_selection() const override { return selected_on_focus_; }
 
  private:
   bool uses_key(const Event& event) const;
+  std::optional<bool> take_byte_code(const Event& event);  // whether the key was used, when it was the entry's
   bool apply_key(const Event& event, bool after_pasted_cr);  // returns whether the text changed
   static bool is_pasted_line_end(const Event& event);
   bool paste_line_end(std::uint8_t byte, bool after_pasted_cr);
@@ -70,6 +82,8 @@ class TextBox : public Control {
   bool overwrite_ = false;
   int first_row_ = 0;     // multi-line: the grid row shown at the top
   int first_column_ = 0;  // single-line: the offset shown at the left
+  bool byte_codes_ = false;
+  ByteCodeEntry byte_code_;
   bool selected_on_focus_ = false;  // the selection was set since the box got the focus
   bool pasted_cr_ = false;          // the last key was a pasted CR, which a pasted LF completes
 };

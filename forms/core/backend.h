@@ -24,6 +24,10 @@ class Backend {
   // Waits, without using the processor, for the next event.
   virtual Event next_event() = 0;
 
+  // The next event when one is already waiting, without waiting for one: for work that
+  // runs long and watches for Esc meanwhile. A backend that cannot tell gives none.
+  virtual std::optional<Event> poll_event() { return std::nullopt; }
+
   virtual void beep() = 0;
 
   // No form is shown any more: a backend that holds a device may give it back now.

@@ -60,6 +60,13 @@ class RealHostFs final : public HostFs {
     return retry_interrupted([&] { return ::pwrite(fd, buffer, count, offset); }, written);
   }
 
+  int lseek(int fd, off_t offset, int whence, off_t& position) override {
+    const off_t result = ::lseek(fd, offset, whence);
+    if (result < 0) return errno;
+    position = result;
+    return 0;
+  }
+
   int fstat(int fd, struct stat& info) override { return outcome_of(::fstat(fd, &info)); }
   int stat(const std::string& path, struct stat& info) override { return outcome_of(::stat(path.c_str(), &info)); }
   int lstat(const std::string& path, struct stat& info) override { return outcome_of(::lstat(path.c_str(), &info)); }

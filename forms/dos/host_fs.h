@@ -28,6 +28,8 @@ class HostFs {
   [[nodiscard]] virtual int pread(int fd, void* buffer, size_t count, off_t offset, size_t& got) = 0;
   [[nodiscard]] virtual int pwrite(int fd, const void* buffer, size_t count, off_t offset, size_t& written) = 0;
   [[nodiscard]] virtual int fstat(int fd, struct stat& info) = 0;
+  // SEEK_DATA and SEEK_HOLE too; `position` is the offset the call arrived at.
+  [[nodiscard]] virtual int lseek(int fd, off_t offset, int whence, off_t& position) = 0;
   [[nodiscard]] virtual int stat(const std::string& path, struct stat& info) = 0;
   [[nodiscard]] virtual int lstat(const std::string& path, struct stat& info) = 0;
   [[nodiscard]] virtual int access(const std::string& path, int mode) = 0;  // checks the effective ids

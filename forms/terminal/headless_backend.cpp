@@ -43,6 +43,13 @@ Event HeadlessBackend::next_event() {
   throw ScriptExhausted();
 }
 
+std::optional<Event> HeadlessBackend::poll_event() {
+  if (script_.empty() || !std::holds_alternative<Event>(script_.front())) return std::nullopt;
+  const Event event = std::get<Event>(script_.front());
+  script_.pop_front();
+  return event;
+}
+
 std::string HeadlessBackend::row(int row) const { return utf8_from_cp850(frame_.row_bytes(row)); }
 
 }  // namespace forms

@@ -33,6 +33,8 @@ class HeadlessBackend : public Backend {
 
   void present(const Screen& screen, const std::optional<Cursor>& cursor) override;
   Event next_event() override;
+  // The next scripted event when it stands first in the script; none before a step.
+  std::optional<Event> poll_event() override;
   void beep() override { ++beeps_; }
 
   const Screen& frame() const { return frame_; }

@@ -256,6 +256,7 @@ struct TerminalBackend::State {
   void set_cursor_shape(int shape);
 
   Event next_event();
+  std::optional<Event> poll_event();
   Event finish(int signal_number);
   std::optional<Event> handle_signals();
   std::optional<Event> decoded_event();
@@ -336,6 +337,17 @@ Event TerminalBackend::State::next_event() {
     }
   }
   return Event::quit();
+}
+
+std::optional<Event> TerminalBackend::State::poll_event() {
+  if (finished) return Event::quit();
+  if (std::optional<Event> event = handle_signals()) return event;
+  if (std::optional<Event> event = decoded_event()) return event;
+  if (!input.poll_now()) {
+    const int pending = signals.take().quit;
+    return finish(pending != 0 ? pending : SIGHUP);
+  }
+  return decoded_event();
 }
 
 Event TerminalBackend::State::finish(int signal_number) {
@@ -443,6 +455,8 @@ void TerminalBackend::present(const Screen& screen, const std::optional<Cursor>&
 }
 
 Event TerminalBackend::next_event() { return state_->next_event(); }
+
+std::optional<Event> TerminalBackend::poll_event() { return state_->poll_event(); }
 
 void TerminalBackend::beep() { state_->ring(); }
 

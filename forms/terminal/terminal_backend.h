@@ -40,6 +40,7 @@ class TerminalBackend final : public Backend {
   // prefix, or a reason to quit. After Event::quit() every further call returns
   // Event::quit() at once.
   Event next_event() override;
+  std::optional<Event> poll_event() override;
 
   void beep() override;
 

@@ -45,6 +45,18 @@ bool TerminalInput::wait(int wake_fd) {
   return (input & (POLLHUP | POLLERR | POLLNVAL)) == 0;
 }
 
+bool TerminalInput::poll_now() {
+  if (const std::optional<long long> due = decoder_.deadline(); due && *due <= monotonic_ms()) {
+    for (const Event& event : decoder_.time_passed(monotonic_ms())) events_.push_back(event);
+  }
+  pollfd watched{input_fd_, POLLIN, 0};
+  const int ready = poll(&watched, 1, 0);
+  if (ready < 0) return errno == EINTR || errno == EAGAIN;
+  if (ready == 0) return true;
+  if (watched.revents & POLLIN) return read_available();
+  return (watched.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
+}
+
 // Reads no more than is there, so that the read never blocks; readable with nothing to
 // read is the end of the input.
 bool TerminalInput::read_available() {

@@ -22,6 +22,10 @@ class TerminalInput {
   // decodes what came. False when the input is gone: at its end, hung up or failing.
   bool wait(int wake_fd);
 
+  // Decodes what has come by now without waiting: the bytes already there and the
+  // decoder's deadlines that have passed. False when the input is gone.
+  bool poll_now();
+
  private:
   bool read_available();
   int input_fd_;

@@ -67,7 +67,9 @@ KeyTranslation translate_character(char32_t code) {
     case 127: return event(Event::key_press(Key::kBackspace));
     default: break;
   }
-  // Other control characters (Ctrl+letter and the C1 range) are not typed text.
+  // Ctrl+letter (the codes 1 to 26 not taken above) is the letter with Ctrl, never typed
+  // text; the other control characters and the C1 range are nothing the program uses.
+  if (code >= 1 && code <= 26) return event(Event::character(static_cast<std::uint8_t>('A' + code - 1), kCtrl));
   if (code < 0x20 || (code >= 0x80 && code < 0xA0)) return {};
   const std::optional<std::uint8_t> byte = cp850_byte_of(code);
   if (!byte) return {Outcome::kRefused, {}};

@@ -17,6 +17,13 @@ Event TerminalSession::next_event() {
   return event;
 }
 
+std::optional<Event> TerminalSession::poll_event() {
+  if (!terminal_) return std::nullopt;
+  std::optional<Event> event = terminal_->poll_event();
+  if (event && event->type == Event::Type::kQuit) quit_signal_ = terminal_->quit_signal();
+  return event;
+}
+
 void TerminalSession::beep() { terminal().beep(); }
 
 void TerminalSession::release() { terminal_.reset(); }

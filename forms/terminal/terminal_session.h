@@ -14,6 +14,7 @@ class TerminalSession final : public Backend {
   // Raises TerminalUnavailable on first use when standard input or output is no terminal.
   void present(const Screen& screen, const std::optional<Cursor>& cursor) override;
   Event next_event() override;
+  std::optional<Event> poll_event() override;  // none before the terminal is taken over
   void beep() override;
   void release() override;  // gives the terminal back as it was
 

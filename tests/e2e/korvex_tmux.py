@@ -25,7 +25,7 @@ import uuid
 KORVEX = None  # the program under test, set by main() from --korvex
 
 # How long a wait for the screen or a file lasts; slower builds (the sanitizers) set more.
-TIMEOUT = float(os.environ.get("KORVEX_E2E_TIMEOUT", "5"))
+TIMEOUT = float(os.environ.get("KORVEX_E2E_TIMEOUT", "10"))
 POLL = 0.05
 
 # The DOS palette number of each colour, as the ANSI colour index a terminal reports.

@@ -39,7 +39,7 @@ TEST(KeyDecoder, KeysCharactersAndMouseReportsBecomeEvents) {
       {"\t", {key(Key::kTab)}},
       {"\x7F", {key(Key::kBackspace)}},
       {"\b", {key(Key::kBackspace)}},
-      {"\x13\x11", {}},  // Ctrl+S and Ctrl+Q are no text
+      {"\x13\x11", {Event::character('S', kCtrl), Event::character('Q', kCtrl)}},  // letters with Ctrl, no text
       {"\x1B[A", {key(Key::kUp)}},
       {"\x1BOA", {key(Key::kUp)}},
       {"\x1B[B\x1B[C\x1B[D", {key(Key::kDown), key(Key::kRight), key(Key::kLeft)}},

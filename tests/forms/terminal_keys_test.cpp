@@ -41,9 +41,19 @@ TEST(TerminalKeys, CharactersWithoutACodePage850ByteAreRefused) {
   }
 }
 
-TEST(TerminalKeys, ControlCharactersAreIgnored) {
-  for (char32_t code : {U'\0', U'\x01' /* Ctrl+A */, U'\x13' /* Ctrl+S */, U'\x1A', U'\x85'}) {
+TEST(TerminalKeys, OtherControlCharactersAreIgnored) {
+  for (char32_t code : {U'\0', U'\x1C', U'\x1F', U'\x85'}) {
     EXPECT_EQ(translate_character(code).outcome, Outcome::kIgnored) << int(code);
+  }
+}
+
+TEST(TerminalKeys, CtrlLettersComeAsTheLetterWithCtrl) {
+  // Ctrl+H, I, J and M are Backspace, Tab and Enter (above); the others are Ctrl+letter.
+  const std::pair<char32_t, char> cases[] = {{1, 'A'}, {6, 'F'}, {7, 'G'}, {0x13, 'S'}, {22, 'V'}, {26, 'Z'}};
+  for (const auto& [code, letter] : cases) {
+    const KeyTranslation translation = translate_character(code);
+    EXPECT_EQ(translation.outcome, Outcome::kEvent) << int(code);
+    EXPECT_EQ(translation.event, Event::character(static_cast<std::uint8_t>(letter), kCtrl)) << int(code);
   }
 }
 

@@ -80,6 +80,11 @@ int FaultFs::pwrite(int fd, const void* buffer, size_t count, off_t offset, size
   return inner_.pwrite(fd, buffer, count, offset, written);
 }
 
+int FaultFs::lseek(int fd, off_t offset, int whence, off_t& position) {
+  if (const int error = failure("lseek")) return error;
+  return inner_.lseek(fd, offset, whence, position);
+}
+
 int FaultFs::fstat(int fd, struct stat& info) {
   if (const int error = failure("fstat")) return error;
   return inner_.fstat(fd, info);

@@ -1,0 +1,230 @@
+#include "editor/file_search.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "forms/core/cp850.h"
+#include "forms/core/errors.h"
+#include "forms/dos/host_io.h"
+
+namespace korvex {
+
+namespace {
+
+constexpr std::int64_t kChunk = 1 << 20;
+
+// Offsets [begin, end) of the file, 0-based.
+struct Range {
+  std::int64_t begin;
+  std::int64_t end;
+};
+
+class OpenFile {
+ public:
+  OpenFile(forms::HostFs& host, const std::string& path) : host_(host) {
+    if (const int error = host_.open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0, fd_)) forms::raise_errno(error);
+    struct stat info {};
+    if (const int error = host_.fstat(fd_, info)) fail(error);
+    if (!S_ISREG(info.st_mode)) {
+      close();
+      forms::raise_error(forms::kPathFileAccessError);
+    }
+    size_ = info.st_size;
+  }
+  ~OpenFile() { close(); }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+
+  int fd() const { return fd_; }
+  std::int64_t size() const { return size_; }
+
+ private:
+  [[noreturn]] void fail(int error) {
+    close();
+    forms::raise_errno(error);
+  }
+  // Only read from, so a failing close loses nothing.
+  void close() { static_cast<void>(host_.close(fd_)); }
+  forms::HostFs& host_;
+  int fd_ = -1;
+  std::int64_t size_ = 0;
+};
+
+bool all_zero(const std::string& bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == '\0'; });
+}
+
+// The parts of the file a match may lie in: every stretch of data, widened by the pattern's
+// length less one on both sides (a match may reach into a hole with its zero bytes), or the
+// whole file when the pattern is all zeros or the file system cannot tell data from holes.
+std::vector<Range> ranges_to_search(forms::HostFs& host, const OpenFile& file, const std::string& pattern) {
+  const std::int64_t size = file.size();
+  const auto reach = static_cast<std::int64_t>(pattern.size()) - 1;
+  if (all_zero(pattern)) return {{0, size}};
+  std::vector<Range> ranges;
+  std::int64_t at = 0;
+  while (at < size) {
+    off_t data = 0;
+    if (const int error = host.lseek(file.fd(), at, SEEK_DATA, data)) {
+      if (error == ENXIO) break;  // no data after `at`
+      if (ranges.empty() && error == EINVAL) return {{0, size}};
+      forms::raise_errno(error);
+    }
+    off_t hole = size;
+    if (host.lseek(file.fd(), data, SEEK_HOLE, hole) != 0) hole = size;
+    const Range widened{std::max<std::int64_t>(0, data - reach), std::min<std::int64_t>(size, hole + reach)};
+    if (!ranges.empty() && widened.begin <= ranges.back().end) {
+      ranges.back().end = std::max(ranges.back().end, widened.end);
+    } else {
+      ranges.push_back(widened);
+    }
+    at = hole;
+  }
+  return ranges;
+}
+
+// Letters in upper case, through a table of the run time's conversion: it runs over every
+// byte searched.
+void fold_all(char* bytes, std::size_t count) {
+  static const std::array<char, 256> table = [] {
+    std::array<char, 256> upper{};
+    for (std::size_t i = 0; i < upper.size(); ++i) {
+      upper[i] = static_cast<char>(forms::upper_case_byte(static_cast<std::uint8_t>(i)));
+    }
+    return upper;
+  }();
+  for (std::size_t i = 0; i < count; ++i) bytes[i] = table[static_cast<unsigned char>(bytes[i])];
+}
+
+class Searcher {
+ public:
+  Searcher(forms::HostFs& host, const OpenFile& file, const BytePattern& pattern, const SearchProgress& progress)
+      : host_(host), file_(file), match_case_(pattern.match_case), progress_(progress) {
+    needle_ = pattern.bytes;
+    if (!match_case_) fold_all(needle_.data(), needle_.size());
+    length_ = static_cast<std::int64_t>(needle_.size());
+    chunk_ = std::max(kChunk, 2 * length_);
+    buffer_.resize(static_cast<std::size_t>(chunk_));
+  }
+
+  void set_total(std::int64_t total) { total_ = total; }
+
+  // The first match that lies within the range; -1 when none (or stopped).
+  std::int64_t first_in(Range range) {
+    std::int64_t at = range.begin;
+    while (range.end - at >= length_) {
+      const std::int64_t count = std::min(chunk_, range.end - at);
+      const std::int64_t got = read(at, count);
+      if (const std::int64_t hit = first_hit(got); hit >= 0) return at + hit;
+      if (got < count || !advanced(got - (length_ - 1))) return -1;
+      at += got - (length_ - 1);
+    }
+    return -1;
+  }
+
+  // The last match that lies within the range; -1 when none (or stopped).
+  std::int64_t last_in(Range range) {
+    std::int64_t end = range.end;
+    while (end - range.begin >= length_) {
+      const std::int64_t count = std::min(chunk_, end - range.begin);
+      const std::int64_t at = end - count;
+      const std::int64_t got = read(at, count);
+      if (const std::int64_t hit = last_hit(got); hit >= 0) return at + hit;
+      if (!advanced(count - (length_ - 1))) return -1;
+      end = at + length_ - 1;
+    }
+    return -1;
+  }
+
+  bool stopped() const { return stopped_; }
+
+ private:
+  std::int64_t read(std::int64_t at, std::int64_t count) {
+    std::size_t got = 0;
+    if (const int error = forms::read_fully(host_, file_.fd(), buffer_.data(), static_cast<std::size_t>(count), at, got)) {
+      forms::raise_errno(error);
+    }
+    if (!match_case_) fold_all(buffer_.data(), got);
+    return static_cast<std::int64_t>(got);
+  }
+
+  std::int64_t first_hit(std::int64_t count) const {
+    const void* hit = ::memmem(buffer_.data(), static_cast<std::size_t>(count), needle_.data(), needle_.size());
+    return hit == nullptr ? -1 : static_cast<const char*>(hit) - buffer_.data();
+  }
+
+  std::int64_t last_hit(std::int64_t count) const {
+    std::int64_t last = -1;
+    for (std::int64_t from = 0;;) {
+      const void* hit = ::memmem(buffer_.data() + from, static_cast<std::size_t>(count - from), needle_.data(),
+                                 needle_.size());
+      if (hit == nullptr) return last;
+      last = static_cast<const char*>(hit) - buffer_.data();
+      from = last + 1;
+    }
+  }
+
+  bool advanced(std::int64_t bytes) {
+    done_ += bytes;
+    if (progress_ && !progress_(std::min(done_, total_), total_)) stopped_ = true;
+    return !stopped_;
+  }
+
+  forms::HostFs& host_;
+  const OpenFile& file_;
+  bool match_case_;
+  const SearchProgress& progress_;
+  std::string needle_;
+  std::int64_t length_ = 0;
+  std::int64_t chunk_ = 0;
+  std::vector<char> buffer_;
+  std::int64_t done_ = 0;
+  std::int64_t total_ = 0;
+  bool stopped_ = false;
+};
+
+// The ranges cut to where a match may lie: from `from` on (forward), or ending before a
+// match that starts at `from` would end (backward).
+std::vector<Range> clipped(std::vector<Range> ranges, std::int64_t low, std::int64_t high) {
+  std::vector<Range> kept;
+  for (Range r : ranges) {
+    r.begin = std::max(r.begin, low);
+    r.end = std::min(r.end, high);
+    if (r.begin < r.end) kept.push_back(r);
+  }
+  return kept;
+}
+
+}  // namespace
+
+SearchResult search_file(forms::HostFs& host, const std::string& host_path, const BytePattern& pattern,
+                         std::int64_t from, bool forward, const SearchProgress& progress) {
+  const OpenFile file(host, host_path);
+  const auto length = static_cast<std::int64_t>(pattern.bytes.size());
+  const std::int64_t start = from - 1;  // 0-based
+  std::vector<Range> ranges = ranges_to_search(host, file, pattern.bytes);
+  ranges = forward ? clipped(std::move(ranges), std::max<std::int64_t>(start, 0), file.size())
+                   : clipped(std::move(ranges), 0, std::min(file.size(), start - 1 + length));
+  Searcher searcher(host, file, pattern, progress);
+  std::int64_t total = 0;
+  for (const Range& r : ranges) total += r.end - r.begin;
+  searcher.set_total(total);
+
+  std::int64_t hit = -1;
+  if (forward) {
+    for (auto r = ranges.begin(); hit < 0 && !searcher.stopped() && r != ranges.end(); ++r) hit = searcher.first_in(*r);
+  } else {
+    for (auto r = ranges.rbegin(); hit < 0 && !searcher.stopped() && r != ranges.rend(); ++r) hit = searcher.last_in(*r);
+  }
+  if (hit >= 0) return {SearchResult::Outcome::kFound, hit + 1};
+  return {searcher.stopped() ? SearchResult::Outcome::kStopped : SearchResult::Outcome::kNotFound, 0};
+}
+
+}  // namespace korvex

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "forms/controls/text_box.h"
+
+// A single-line text box for a whole number: decimal digits, or hexadecimal digits with a
+// "0x" prefix or an "h" suffix, in either case. A typed character that cannot be part of
+// such a number is refused with a beep.
+namespace forms {
+
+class NumberBox : public TextBox {
+ public:
+  explicit NumberBox(std::string name);
+
+  // The number the text reads as (parse_whole_number).
+  std::optional<std::uint64_t> value() const;
+
+  bool handle_key(const Event& event) override;
+};
+
+// "1234", "0x9C4", "9c4h" and the like (blanks around it ignored); nullopt for anything
+// else: empty, a stray character, a hexadecimal number without its mark, more than 64 bits.
+std::optional<std::uint64_t> parse_whole_number(std::string_view text);
+
+}  // namespace forms

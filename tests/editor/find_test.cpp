@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "forms/controls/check_box.h"
+#include "forms/controls/text_box.h"
+#include "tests/editor/reach_window.h"
+
+namespace korvex {
+namespace {
+
+using forms::Key;
+using korvex_test::numbered_bytes;
+
+// 2500 numbered bytes with "MARK" at 300, "Mark" at 1000 to 1003 (across the end of the
+// first block) and "mark" at 2200.
+std::string marked_file() {
+  std::string bytes = numbered_bytes(2500);
+  bytes.replace(299, 4, "MARK").replace(999, 4, "Mark").replace(2199, 4, "mark");
+  return bytes;
+}
+
+class FindTest : public korvex_test::ReachTest {
+ protected:
+  // Ctrl+F, then the box filled in and closed with Enter.
+  void find(const std::string& text, bool hex, bool match_case) {
+    press_ctrl('F');
+    backend.then([this, text, hex, match_case] {
+      forms::Form& box = *app.shown_forms().back();
+      box.get<forms::TextBox>("What").set_text(text);
+      box.get<forms::CheckBox>("Hex").set_value(hex ? 1 : 0);
+      box.get<forms::CheckBox>("MatchCase").set_value(match_case ? 1 : 0);
+    });
+    backend.key(Key::kEnter);
+  }
+
+  // The window shows the match at `position` of `length` bytes, selected as far as its
+  // block holds it.
+  void expect_match(std::int64_t position, int selected, const std::string& where) {
+    backend.then([this, position, selected, where] {
+      const std::int64_t start = (position - 1) / 1000 * 1000 + 1;
+      const std::int64_t amount = std::min<std::int64_t>(1000, 2500 - start + 1);
+      EXPECT_EQ(shown(), expected(start, amount, position, selected)) << where;
+      EXPECT_EQ(window->stat->caption(), "READY") << where;
+      EXPECT_EQ(app.shown_forms().size(), 1u) << where;
+    });
+  }
+
+  void expect_not_found(const std::string& where) {
+    backend.then([this, where] {
+      EXPECT_EQ(shown_message().title, "Find") << where;
+      EXPECT_EQ(shown_message().text, "Not found") << where;
+    });
+    backend.key(Key::kEnter);
+  }
+};
+
+TEST_F(FindTest, TextAndHexAcrossTheBlockBoundaryWithAndWithoutMatchCase) {
+  load(marked_file());
+  find("Mark", false, true);
+  expect_match(1000, 1, "Mark, match case: only the first of its bytes is in block 1");
+  backend.then([this] { window->text1->set_selection_start(0); });
+  find("4d 61 72 6B", true, false);
+  expect_match(1000, 1, "hex");
+  backend.then([this] { window->text1->set_selection_start(0); });
+  find("mArK", false, false);
+  expect_match(300, 4, "any case");
+  find("mark", false, true);
+  expect_match(2200, 4, "mark, match case");
+  run_script();
+}
+
+TEST_F(FindTest, F3AndShiftF3RepeatTheLastSearchForwardAndBackward) {
+  load(marked_file());
+  find("mark", false, false);
+  expect_match(300, 4, "first");
+  backend.key(Key::kF3);
+  expect_match(1000, 1, "F3");
+  backend.key(Key::kF3);
+  expect_match(2200, 4, "F3 again");
+  backend.key(Key::kF3);
+  expect_not_found("past the last");
+  expect_match(2200, 4, "unchanged after Not found");
+  backend.key(Key::kF3, forms::kShift);
+  expect_match(1000, 1, "Shift+F3");
+  backend.key(Key::kF3, forms::kShift);
+  expect_match(300, 4, "Shift+F3 again");
+  backend.key(Key::kF3, forms::kShift);
+  expect_not_found("before the first");
+  run_script();
+}
+
+TEST_F(FindTest, TheBoxKeepsTheLastRequestAndItsKeysTurnTheBoxesOnAndOff) {
+  load(marked_file());
+  press_ctrl('F');
+  backend.type("4D 61").alt('H').alt('M').alt('M').then([this] {
+    forms::Form& box = *app.shown_forms().back();
+    EXPECT_EQ(box.caption(), "Find");
+    EXPECT_EQ(box.get<forms::CheckBox>("Hex").value(), 1);
+    EXPECT_EQ(box.get<forms::CheckBox>("MatchCase").value(), 0);
+  });
+  backend.key(Key::kEnter);
+  expect_match(1000, 1, "4D 61 from the start");
+  press_ctrl('F');
+  backend.then([this] {
+    forms::Form& box = *app.shown_forms().back();
+    EXPECT_EQ(box.get<forms::TextBox>("What").text(), "4D 61");
+    EXPECT_EQ(box.get<forms::CheckBox>("Hex").value(), 1);
+  });
+  backend.key(Key::kEscape).then([this] { EXPECT_EQ(app.shown_forms().size(), 1u) << "Cancel searches nothing"; });
+  expect_match(1000, 1, "still there");
+  run_script();
+}
+
+TEST_F(FindTest, WhatCannotBeSearchedForIsSaidAndChangesNothing) {
+  load(marked_file());
+  const struct {
+    std::string text;
+    bool hex;
+    std::string message;
+  } cases[] = {
+      {"Absent", false, "Not found"},
+      {"", false, "Type the text to find"},
+      {"4D 6", true, "Hex must be byte pairs such as 4D 5A 90 00"},
+      {"4G", true, "Hex must be byte pairs such as 4D 5A 90 00"},
+      {"  ", true, "Hex must be byte pairs such as 4D 5A 90 00"},
+  };
+  for (const auto& c : cases) {
+    find(c.text, c.hex, false);
+    backend.then([this, c] { EXPECT_EQ(shown_message().text, c.message) << c.text; });
+    backend.key(Key::kEnter);
+    expect_match(1, 0, c.text);
+  }
+  run_script();
+}
+
+}  // namespace
+}  // namespace korvex
