@@ -145,6 +145,10 @@ void App::present_marked() {
   if (marked_ && !shown_.empty()) present();
 }
 
+void App::refresh(const Form& form) {
+  if (std::find(shown_.begin(), shown_.end(), &form) != shown_.end()) present();
+}
+
 void App::present() {
   if (repaint_all_ || screen_.rows() != rows_ || screen_.columns() != columns_) {
     screen_ = draw();

@@ -74,6 +74,9 @@ class App {
   void mark_dirty(const Control& control);
   // Paints the marked controls into the kept screen and shows it, when any are marked.
   void present_marked();
+  // Shows the screen now, while a handler is still at work, when `form` is on it: for
+  // progress that must be seen while the program computes without calling the disk.
+  void refresh(const Form& form);
 
   // The current cells of the screen and the cursor, painted afresh from every shown form.
   Screen draw() const;

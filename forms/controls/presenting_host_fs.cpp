@@ -12,6 +12,9 @@ int PresentingHostFs::pread(int fd, void* buffer, size_t count, off_t offset, si
 int PresentingHostFs::pwrite(int fd, const void* buffer, size_t count, off_t offset, size_t& written) {
   return before().pwrite(fd, buffer, count, offset, written);
 }
+int PresentingHostFs::lseek(int fd, off_t offset, int whence, off_t& position) {
+  return before().lseek(fd, offset, whence, position);
+}
 int PresentingHostFs::fstat(int fd, struct stat& info) { return before().fstat(fd, info); }
 int PresentingHostFs::stat(const std::string& path, struct stat& info) { return before().stat(path, info); }
 int PresentingHostFs::lstat(const std::string& path, struct stat& info) { return before().lstat(path, info); }

@@ -21,6 +21,7 @@ class PresentingHostFs : public HostFs {
   int close(int fd) override;
   int pread(int fd, void* buffer, size_t count, off_t offset, size_t& got) override;
   int pwrite(int fd, const void* buffer, size_t count, off_t offset, size_t& written) override;
+  int lseek(int fd, off_t offset, int whence, off_t& position) override;
   int fstat(int fd, struct stat& info) override;
   int stat(const std::string& path, struct stat& info) override;
   int lstat(const std::string& path, struct stat& info) override;
