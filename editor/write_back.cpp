@@ -1,4 +1,3 @@
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -60,7 +59,7 @@ void write_back(KorvexForm& window) {
   forms::FileChannels& files = window.app().files();
   const std::string& block = window.text1->text();
   const BlockWrite write{forms::round_to_whole(figure(*window.start_byte)),
-                         count >= 1 ? static_cast<std::int64_t>(std::floor(count)) : 0,
+                         count >= 1 ? static_cast<std::int64_t>(count) : 0,
                          static_cast<std::int64_t>(block.size())};
   const LoadRecord* record = current_load(window);
   if (record == nullptr) {

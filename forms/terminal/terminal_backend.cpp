@@ -46,7 +46,12 @@ std::string string_of(const char* capability) { return have_string(capability) ?
 // signal cancelled, attributes off, cursor shown, keypad, paste and mouse reporting off, the
 // normal screen back.
 std::string restore_sequence(bool mouse_on) {
-  std::string bytes = "\030" + string_of("sgr0") + string_of("cnorm") + string_of("rmkx") + kPasteOff;
+  // Built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + temporary.
+  std::string bytes = "\030";
+  bytes += string_of("sgr0");
+  bytes += string_of("cnorm");
+  bytes += string_of("rmkx");
+  bytes += kPasteOff;
   if (mouse_on) bytes += "\033[?1006l\033[?1000l";
   return bytes + string_of("rmcup");
 }
