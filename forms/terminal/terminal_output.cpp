@@ -61,12 +61,20 @@ std::string TerminalOutput::update(const Screen* front, const Screen& screen, in
   const bool has_tail = tail_start >= 0;
   std::vector<Place> tail;
   std::string out;
+  // The next typed character, where the terminal's cursor already stands in its look, goes
+  // first: it needs neither a move nor a change of colours, and the cursor is put back last.
+  const bool tail_first = has_tail && tail_can_go_first(screen, top, left, cursor->row, tail_start);
+  if (tail_first) {
+    for (int column = tail_start; column < cursor->column; ++column) {
+      put(out, top + cursor->row, left + column, screen.at(cursor->row, column), left + columns);
+    }
+  }
   for (int row = 0; row < rows; ++row) {
     if (front != nullptr && same_row(*front, screen, row, columns)) continue;
     for (int column = 0; column < columns; ++column) {
       if (!changed(row, column)) continue;
       if (has_tail && row == cursor->row && column >= tail_start && column < cursor->column) {
-        tail.push_back({row, column});
+        if (!tail_first) tail.push_back({row, column});
         continue;
       }
       fill_gap(out, screen, top, left, row, column);
@@ -76,6 +84,13 @@ std::string TerminalOutput::update(const Screen* front, const Screen& screen, in
   for (const Place& place : tail) put(out, top + place.row, left + place.column, screen.at(place.row, place.column), left + columns);
   if (cursor) move_to(out, top + cursor->row, left + cursor->column);
   return out;
+}
+
+// Whether the terminal's cursor stands on the tail's first cell in that cell's look.
+bool TerminalOutput::tail_can_go_first(const Screen& screen, int top, int left, int row, int tail_start) const {
+  if (row_ != top + row || column_ != left + tail_start || !look_) return false;
+  const Cell& first = screen.at(row, tail_start);
+  return look_of(first.fore, first.back, mode_) == *look_;
 }
 
 // A few unchanged cells between the cursor and the next changed cell of its row are sent

@@ -54,6 +54,7 @@ class TerminalOutput {
   }
 
  private:
+  bool tail_can_go_first(const Screen& screen, int top, int left, int row, int tail_start) const;
   void fill_gap(std::string& out, const Screen& screen, int top, int left, int row, int column);
   void put(std::string& out, int row, int column, const Cell& cell, int right);
   void move_to(std::string& out, int row, int column);

@@ -85,6 +85,23 @@ TEST(TerminalOutput, OnlyChangedCellsGoOutWithTheFewestMovesAndColours) {
   }
 }
 
+// Typing on: the terminal's cursor stands where the next character goes.
+TEST(TerminalOutput, ATypedCharacterWhereTheCursorStandsInItsLookGoesFirstWithoutAMove) {
+  const Screen front = blank_screen();
+  TerminalOutput output(marked_codes(), ColourMode::kSixteen, false);
+  output.update(nullptr, front, 0, 0, 3, 12, Cursor{0, 3});
+  Screen typed = front;
+  write(typed, 0, 3, "k");
+  write(typed, 2, 5, "77");
+  EXPECT_EQ(output.update(&front, typed, 0, 0, 3, 12, Cursor{0, 4}), "k<2;5>77<0;4>");
+
+  // In another look the typed character still goes last, after the other changes.
+  Screen coloured = typed;
+  write(coloured, 0, 4, "m", kLightGrey, kCyan);
+  write(coloured, 2, 5, "88");
+  EXPECT_EQ(output.update(&typed, coloured, 0, 0, 3, 12, Cursor{0, 5}), "<2;5>88<0;4><b6>m");
+}
+
 TEST(TerminalOutput, AttributesAreTurnedOffByAResetThatTakesTheColoursWithIt) {
   const Screen front = blank_screen();
   Screen next = front;
