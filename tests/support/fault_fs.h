@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "forms/dos/host_fs.h"
+#include "forms/dos/host_fs_wrapper.h"
 
 // A HostFs that passes every call to another one, records the kind of each call ("open",
 // "pwrite", "fsync", ...) and can fail a chosen call. A failed call does nothing and returns
 // its error; a short write writes part and reports its count.
 namespace korvex_test {
 
-class FaultFs : public forms::HostFs {
+class FaultFs : public forms::HostFsWrapper {
  public:
   enum class Mode {
     kOnce,        // only the chosen call fails
@@ -20,7 +20,7 @@ class FaultFs : public forms::HostFs {
     kShortWrite,  // a chosen pwrite writes part of its bytes; the next pwrite fails
   };
 
-  explicit FaultFs(forms::HostFs& inner) : inner_(inner) {}
+  explicit FaultFs(forms::HostFs& inner) : HostFsWrapper(inner) {}
   ~FaultFs() override;  // closes descriptors whose failed close left them open
 
   // Fails call number `index` (0-based, counting every call since the last reset) with
@@ -43,26 +43,13 @@ class FaultFs : public forms::HostFs {
   bool fault_hit() const;  // a chosen call has been reached
   void reset();            // forgets the calls and the chosen faults
 
+  // The calls with a fault of their own; every other call fails or goes on in before_call.
   int open(const std::string& path, int flags, mode_t mode, int& fd) override;
   int close(int fd) override;
-  int pread(int fd, void* buffer, size_t count, off_t offset, size_t& got) override;
   int pwrite(int fd, const void* buffer, size_t count, off_t offset, size_t& written) override;
-  int fstat(int fd, struct stat& info) override;
-  int lseek(int fd, off_t offset, int whence, off_t& position) override;
-  int stat(const std::string& path, struct stat& info) override;
-  int lstat(const std::string& path, struct stat& info) override;
-  int access(const std::string& path, int mode) override;
-  int fsync(int fd) override;
-  int ftruncate(int fd, off_t length) override;
-  int fchmod(int fd, mode_t mode) override;
-  int fchown(int fd, uid_t owner, gid_t group) override;
-  int set_blocking(int fd) override;
-  int rename(const std::string& from, const std::string& to) override;
-  int unlink(const std::string& path) override;
-  int link_open_file(int fd, const std::string& path) override;
-  int readlink(const std::string& path, std::string& target) override;
-  int list_directory(const std::string& path, std::vector<forms::HostDirEntry>& entries) override;
-  int current_directory(std::string& path) override;
+
+ protected:
+  int before_call(const char* call) override { return record(call).error; }
 
  private:
   struct Fault {
@@ -76,9 +63,7 @@ class FaultFs : public forms::HostFs {
     int error = 0;  // unless the call passes
   };
   Verdict record(const char* kind);
-  int failure(const char* kind);  // records; the error the call must fail with, or 0
 
-  forms::HostFs& inner_;
   std::vector<std::string> calls_;
   std::vector<Fault> faults_;
   int next_pwrite_error_ = 0;  // after a short write
