@@ -6,10 +6,11 @@
 #include <cerrno>
 #include <new>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
+#include "forms/dos/directory_listings.h"
 #include "forms/dos/dos_path.h"
+#include "forms/dos/shown_names.h"
 #include "forms/core/cp850.h"
 #include "forms/core/errors.h"
 #include "forms/core/text.h"
@@ -18,16 +19,6 @@ namespace forms {
 namespace {
 
 constexpr char kDrive = 'C';
-
-// How a host name looks in a list: code page 850, upper case. A backslash in a host name
-// would read as a separator, so it shows as "?" like any other character DOS cannot hold.
-std::string shown_name(std::string_view host_name) {
-  std::string shown = cp850_from_utf8(host_name);
-  for (char& c : shown) {
-    c = c == '\\' ? '?' : static_cast<char>(upper_case_byte(static_cast<std::uint8_t>(c)));
-  }
-  return shown;
-}
 
 std::string host_child(const std::string& directory, std::string_view name) {
   return child_path(directory, name, '/');
@@ -54,53 +45,6 @@ bool bad_in_new_name(char c) {
   return std::string_view("\"*+,:;<=>?[]|/\\").find(c) != std::string_view::npos;
 }
 
-// A shown name with "~n" before its extension, as a second name of the same look gets it.
-std::string numbered_name(const std::string& shown, int n) {
-  const std::size_t dot = shown.rfind('.');
-  const std::size_t cut = dot == std::string::npos || dot == 0 ? shown.size() : dot;
-  return shown.substr(0, cut) + "~" + std::to_string(n) + shown.substr(cut);
-}
-
-// The entries of a directory in the order of their host names, each with a shown name of
-// its own. Two host names that look alike in upper case code page 850 ("Data" and "data",
-// or two names of characters it lacks) would otherwise be one name, and picking the second
-// would open the first: the first keeps the look, the later ones get "~2", "~3"... before
-// their extension, never a name another entry really shows.
-struct NamedEntry {
-  HostDirEntry entry;
-  std::string shown;
-  std::string look;  // the shown name before numbering; empty when it is the shown name
-};
-std::vector<NamedEntry> named_entries(std::vector<HostDirEntry> entries) {
-  std::sort(entries.begin(), entries.end(),
-            [](const HostDirEntry& a, const HostDirEntry& b) { return a.name < b.name; });
-  std::vector<NamedEntry> named;
-  named.reserve(entries.size());
-  std::unordered_set<std::string> taken;
-  for (HostDirEntry& entry : entries) {
-    std::string shown = shown_name(entry.name);
-    taken.insert(shown);
-    named.push_back({std::move(entry), std::move(shown), {}});
-  }
-  std::unordered_set<std::string> used;
-  for (NamedEntry& each : named) {
-    if (used.insert(each.shown).second) continue;
-    int n = 2;
-    while (taken.count(numbered_name(each.shown, n)) != 0) ++n;
-    each.look = each.shown;
-    each.shown = numbered_name(each.shown, n);
-    taken.insert(each.shown);
-    used.insert(each.shown);
-  }
-  return named;
-}
-
-std::vector<NamedEntry> list_named(HostFs& host, const std::string& directory) {
-  std::vector<HostDirEntry> entries;
-  if (const int error = host.list_directory(directory, entries)) raise_errno(error);
-  return named_entries(std::move(entries));
-}
-
 // The host entry of `directory` that a DOS component names, with its shown name: the host
 // name exactly as given first, then the entry whose shown name is the component in upper
 // case, then, for a component ending in ".", the same without that dot (DOS names "NAME."
@@ -117,60 +61,58 @@ bool is_own_look(std::string_view component, const std::string& host_name) {
   return upper_case(component) == component && shown_name(host_name) == component;
 }
 
-std::optional<Match> exact_entry(HostFs& host, const std::string& directory, std::string_view component) {
+std::optional<Match> exact_entry(DirectoryListings& listings, const std::string& directory,
+                                 std::string_view component) {
   if (component.find('\0') != std::string_view::npos) return std::nullopt;
   std::string exact = utf8_from_cp850(component);
   struct stat info {};
-  if (const int error = host.lstat(host_child(directory, exact), info); error != 0) {
+  if (const int error = listings.host().lstat(host_child(directory, exact), info); error != 0) {
     if (error != ENOENT && error != ENAMETOOLONG) raise_errno(error);
     return std::nullopt;
   }
   if (is_own_look(component, exact)) return Match{exact, std::string(component)};
-  for (NamedEntry& each : list_named(host, directory)) {
-    if (each.entry.name == exact) return Match{std::move(exact), std::move(each.shown)};
-  }
-  return std::nullopt;  // gone between the two looks
+  std::optional<std::string> shown = shown_name_among(listings.of(directory), exact);
+  if (!shown) return std::nullopt;  // gone between the two looks
+  return Match{std::move(exact), std::move(*shown)};
 }
 
-std::optional<Match> shown_entry(HostFs& host, const std::string& directory, std::string_view component) {
-  const std::string wanted = upper_case(component);
-  for (NamedEntry& each : list_named(host, directory)) {
-    if (each.shown == wanted) return Match{std::move(each.entry.name), std::move(each.shown)};
-  }
-  return std::nullopt;
+std::optional<Match> shown_entry(DirectoryListings& listings, const std::string& directory,
+                                 std::string_view component) {
+  std::string wanted = upper_case(component);
+  std::optional<std::string> host_name = host_name_shown_as(listings.of(directory), wanted);
+  if (!host_name) return std::nullopt;
+  return Match{std::move(*host_name), std::move(wanted)};
 }
 
 bool ends_in_dot(std::string_view name) { return name.size() > 1 && name.back() == '.' && name != ".."; }
 
-std::optional<Match> match_entry(HostFs& host, const std::string& directory, std::string_view component) {
-  if (auto exact = exact_entry(host, directory, component)) return exact;
-  if (auto shown = shown_entry(host, directory, component)) return shown;
+std::optional<Match> match_entry(DirectoryListings& listings, const std::string& directory,
+                                 std::string_view component) {
+  if (auto exact = exact_entry(listings, directory, component)) return exact;
+  if (auto shown = shown_entry(listings, directory, component)) return shown;
   if (!ends_in_dot(component)) return std::nullopt;
   const std::string_view without_dot = component.substr(0, component.size() - 1);
-  if (auto exact = exact_entry(host, directory, without_dot)) return exact;
-  return shown_entry(host, directory, without_dot);
+  if (auto exact = exact_entry(listings, directory, without_dot)) return exact;
+  return shown_entry(listings, directory, without_dot);
 }
 
 // The shown name of one entry of a host directory, as its listing names it; the plain look
 // of the name when the directory cannot be listed.
-std::string shown_in_directory(HostFs& host, const std::string& directory, const std::string& name) {
+std::string shown_in_directory(DirectoryListings& listings, const std::string& directory, const std::string& name) {
   try {
-    for (NamedEntry& each : list_named(host, directory)) {
-      if (each.entry.name == name) return std::move(each.shown);
-    }
+    if (std::optional<std::string> shown = shown_name_among(listings.of(directory), name)) return std::move(*shown);
   } catch (const RuntimeError& error) {
     if (error.number() == kOutOfMemory) throw;
   }
   return shown_name(name);
 }
 
-// Resolves against C:'s current directory only when the text needs it.
-std::string resolve_on_c(const DosFileSystem& dos, std::string_view text) {
+// Whether a name counts from the root of C: rather than from its current directory.
+bool counts_from_root(std::string_view text) {
   const auto separator_at = [text](std::size_t i) {
     return i < text.size() && (text[i] == '\\' || text[i] == '/');
   };
-  const bool absolute = separator_at(0) || (text.size() >= 2 && text[1] == ':' && separator_at(2));
-  return dos.resolve(absolute ? "C:\\" : dos.current_directory(kDrive), text, NameCase::kAsGiven);
+  return separator_at(0) || (text.size() >= 2 && text[1] == ':' && separator_at(2));
 }
 
 bool is_host_directory(HostFs& host, const std::string& path) {
@@ -185,14 +127,14 @@ struct HostDirectory {
   std::string dos_path;
 };
 
-std::optional<HostDirectory> find_directory(HostFs& host, std::string_view dos_path) {
+std::optional<HostDirectory> find_directory(DirectoryListings& listings, std::string_view dos_path) {
   require_drive_c(dos_path);
   HostDirectory found{"/", "C:\\"};
   for (const std::string& component : components_of(dos_path)) {
-    const auto match = match_entry(host, found.host_path, component);
+    const auto match = match_entry(listings, found.host_path, component);
     if (!match) return std::nullopt;
     found.host_path = host_child(found.host_path, match->host_name);
-    if (!is_host_directory(host, found.host_path)) return std::nullopt;
+    if (!is_host_directory(listings.host(), found.host_path)) return std::nullopt;
     found.dos_path = child_path(found.dos_path, match->shown);
   }
   return found;
@@ -242,6 +184,11 @@ std::vector<char> DosFileSystem::drives() const { return {kDrive}; }
 
 std::string DosFileSystem::current_directory(char drive) const {
   if (upper_case_byte(static_cast<std::uint8_t>(drive)) != kDrive) raise_error(kDeviceUnavailable);
+  DirectoryListings listings(host_);
+  return current_directory_listed(listings);
+}
+
+std::string DosFileSystem::current_directory_listed(DirectoryListings& listings) const {
   std::string host_path;
   // A working directory that is gone or lies outside the root leaves C: at its root.
   if (host_.current_directory(host_path) != 0 || host_path.empty() || host_path[0] != '/') return "C:\\";
@@ -251,7 +198,7 @@ std::string DosFileSystem::current_directory(char drive) const {
   for (const std::string_view part : split_text(host_path, "/")) {
     if (!part.empty()) {
       const std::string name(part);
-      dos_path = child_path(dos_path, shown_in_directory(host_, parent, name));
+      dos_path = child_path(dos_path, shown_in_directory(listings, parent, name));
       parent = host_child(parent, name);
     }
   }
@@ -264,11 +211,17 @@ std::string DosFileSystem::resolve(std::string_view current, std::string_view te
   return resolve_dos_path(current, text, [this](char drive) { return current_directory(drive); }, name_case);
 }
 
+// Resolves against C:'s current directory only when the text needs it.
+std::string DosFileSystem::resolved_on_c(DirectoryListings& listings, std::string_view text) const {
+  return resolve(counts_from_root(text) ? "C:\\" : current_directory_listed(listings), text, NameCase::kAsGiven);
+}
+
 std::optional<std::string> DosFileSystem::existing_directory(std::string_view current,
                                                              std::string_view text) const {
   const std::string resolved = resolve(current, text, NameCase::kAsGiven);
   try {
-    const auto found = find_directory(host_, resolved);
+    DirectoryListings listings(host_);
+    const auto found = find_directory(listings, resolved);
     if (found) return found->dos_path;
   } catch (const RuntimeError& error) {
     if (error.number() == kDeviceUnavailable || error.number() == kOutOfMemory) throw;
@@ -279,10 +232,11 @@ std::optional<std::string> DosFileSystem::existing_directory(std::string_view cu
 std::optional<std::string> DosFileSystem::existing_entry(std::string_view current, std::string_view text) const {
   const SplitPath split = split_dos_path(resolve(current, text, NameCase::kAsGiven));
   try {
-    const auto directory = find_directory(host_, split.directory);
+    DirectoryListings listings(host_);
+    const auto directory = find_directory(listings, split.directory);
     if (!directory) return std::nullopt;
     if (split.file.empty()) return directory->dos_path;
-    const auto match = match_entry(host_, directory->host_path, split.file);
+    const auto match = match_entry(listings, directory->host_path, split.file);
     if (match) return child_path(directory->dos_path, match->shown);
   } catch (const RuntimeError& error) {
     if (error.number() == kDeviceUnavailable || error.number() == kOutOfMemory) throw;
@@ -291,10 +245,11 @@ std::optional<std::string> DosFileSystem::existing_entry(std::string_view curren
 }
 
 std::vector<DosDirEntry> DosFileSystem::read_directory(std::string_view dos_directory, bool with_read_only) const {
-  const std::string resolved = resolve_on_c(*this, dos_directory);
+  DirectoryListings listings(host_);
+  const std::string resolved = resolved_on_c(listings, dos_directory);
   std::optional<HostDirectory> found;
   try {
-    found = find_directory(host_, resolved);
+    found = find_directory(listings, resolved);
   } catch (const RuntimeError& error) {
     if (error.number() == kDeviceUnavailable) throw;
   }
@@ -318,12 +273,13 @@ std::vector<DosDirEntry> DosFileSystem::read_directory(std::string_view dos_dire
 std::string DosFileSystem::host_path_for_file(std::string_view dos_name) const {
   // An empty name would otherwise resolve to the current directory itself.
   if (dos_name.empty()) raise_error(kBadFileName);
-  const std::string resolved = resolve_on_c(*this, dos_name);
+  DirectoryListings listings(host_);
+  const std::string resolved = resolved_on_c(listings, dos_name);
   const SplitPath split = split_dos_path(resolved);
-  const auto directory = find_directory(host_, split.directory);
+  const auto directory = find_directory(listings, split.directory);
   if (!directory) raise_error(kPathNotFound);
   if (split.file.empty()) return directory->host_path;
-  if (const auto match = match_entry(host_, directory->host_path, split.file)) {
+  if (const auto match = match_entry(listings, directory->host_path, split.file)) {
     return host_child(directory->host_path, match->host_name);
   }
   const std::string file = new_file_name(split.file);

@@ -13,6 +13,8 @@
 // and shown in upper case code page 850.
 namespace forms {
 
+class DirectoryListings;
+
 // One entry of a directory as the lists show it.
 struct DosDirEntry {
   std::string name;       // shown name: code page 850, upper case, "?" for missing characters and "\\"
@@ -65,6 +67,11 @@ class DosFileSystem {
   HostFs& host() const { return host_; }
 
  private:
+  // current_directory and resolving a name against C:, with the directories listed so far
+  // in one call.
+  std::string current_directory_listed(DirectoryListings& listings) const;
+  std::string resolved_on_c(DirectoryListings& listings, std::string_view text) const;
+
   HostFs& host_;
   // The working directory's DOS path, found once per working directory: finding it lists
   // every directory on the way.
