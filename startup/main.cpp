@@ -1,4 +1,3 @@
-#include <clocale>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -15,8 +14,6 @@ int main(int argc, char** argv) {
   if (const auto option = korvex::command_line_option(argc, argv)) {
     return korvex::print_option_text(*option, stdout, stderr);
   }
-  // Only the character type is read (UTF-8 or not): loading the other categories costs start-up time.
-  std::setlocale(LC_CTYPE, "");
   forms::TerminalSession terminal;
   forms::Console console;
   try {

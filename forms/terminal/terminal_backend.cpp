@@ -1,18 +1,13 @@
 #include "forms/terminal/terminal_backend.h"
 
-#define NCURSES_WIDECHAR 1
-#define NCURSES_NOMACROS 1
-#include <curses.h>
-#include <langinfo.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <cstdlib>
-#include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -22,64 +17,48 @@
 #include "forms/terminal/terminal_input.h"
 #include "forms/terminal/terminal_keys.h"
 #include "forms/terminal/terminal_layout.h"
+#include "forms/terminal/terminal_locale.h"
+#include "forms/terminal/terminal_modes.h"
 #include "forms/terminal/terminal_output.h"
 #include "forms/terminal/terminal_signals.h"
 
 namespace forms {
 namespace {
 
-constexpr mmask_t kMouseReports = BUTTON1_PRESSED | BUTTON4_PRESSED | BUTTON5_PRESSED;
-
 // Bracketed paste: the terminal wraps pasted text in these, so that it arrives as text
 // instead of as keys (a pasted Tab and blank would otherwise move to a button and press it).
-constexpr const char* kPasteOn = "\033[?2004h";
-constexpr const char* kPasteOff = "\033[?2004l";
+constexpr std::string_view kPasteOn = "\033[?2004h";
+constexpr std::string_view kPasteOff = "\033[?2004l";
 
-bool have_string(const char* capability) {
-  const char* value = tigetstr(capability);
-  return value != nullptr && value != reinterpret_cast<const char*>(-1);
+// What gives the terminal back: attributes off, paste and mouse reporting off, the cursor
+// shown, the normal screen and keypad back.
+std::string leaving_sequence(const TerminalControls& controls) {
+  std::string bytes = controls.reset;
+  bytes += kPasteOff;
+  bytes += controls.mouse_off;
+  return bytes + controls.leave;
 }
 
-std::string string_of(const char* capability) { return have_string(capability) ? tigetstr(capability) : ""; }
-
-// What a signal handler writes to give the terminal back: any sequence cut short by the
-// signal cancelled, attributes off, cursor shown, keypad, paste and mouse reporting off, the
-// normal screen back.
-std::string restore_sequence(bool mouse_on) {
+// What a signal handler writes: the same, after cancelling any sequence the signal cut short.
+std::string restore_sequence(const TerminalControls& controls) {
   // Built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + temporary.
   std::string bytes = "\030";
-  bytes += string_of("sgr0");
-  bytes += string_of("cnorm");
-  bytes += string_of("rmkx");
-  bytes += kPasteOff;
-  if (mouse_on) bytes += "\033[?1006l\033[?1000l";
-  return bytes + string_of("rmcup");
+  return bytes += leaving_sequence(controls);
 }
 
 // The strings the terminal description gives for the keys the program uses.
 std::vector<KeySequence> look_up_key_sequences() {
   std::vector<KeySequence> keys;
   for (const KeyCapability& capability : key_capabilities()) {
-    if (have_string(capability.name)) keys.push_back({tigetstr(capability.name), capability.key, capability.modifiers});
+    std::string sequence = terminal_string(capability.name);
+    if (!sequence.empty()) keys.push_back({std::move(sequence), capability.key, capability.modifiers});
   }
   return keys;
 }
 
-bool locale_is_utf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
-
 void check_standard_streams() {
   if (!isatty(STDIN_FILENO)) throw TerminalUnavailable("korvex: standard input is not a terminal");
   if (!isatty(STDOUT_FILENO)) throw TerminalUnavailable("korvex: standard output is not a terminal");
-}
-
-// Ctrl+S and Ctrl+Q are keys while the window is shown: with flow control on, Ctrl+S would
-// stop the output, and the program with it, until Ctrl+Q.
-void stop_flow_control() {
-  termios mode{};
-  if (tcgetattr(STDOUT_FILENO, &mode) != 0) return;
-  mode.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ISTRIP);
-  tcsetattr(STDOUT_FILENO, TCSANOW, &mode);
-  def_prog_mode();  // kept when the terminal is taken over again after Ctrl+Z
 }
 
 termios saved_terminal_mode() {
@@ -88,79 +67,65 @@ termios saved_terminal_mode() {
   return mode;
 }
 
-// The terminal library, with the terminal switched to full-screen use; undone by endwin.
-SCREEN* start_curses() {
-  SCREEN* screen = newterm(nullptr, stdout, stdin);
-  if (screen == nullptr) unknown_terminal_type();
-  if (!have_string("cup")) {
-    endwin();
-    delscreen(screen);
-    throw TerminalUnavailable("korvex: the terminal cannot place the cursor");
-  }
-  // The input is read and decoded here, not by the library: keypad only switches the
-  // terminal's keys to the strings its description names.
-  cbreak();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
-  typeahead(-1);
-  leaveok(stdscr, FALSE);
-  curs_set(0);
-  stop_flow_control();
-  return screen;
+struct TerminalSize {
+  int rows;
+  int columns;
+};
+
+int positive_number_in(const char* variable) {
+  const char* text = std::getenv(variable);
+  if (text == nullptr) return 0;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  return end != text && *end == '\0' && value > 0 && value < 10000 ? static_cast<int>(value) : 0;
 }
 
-// Colours come straight from the terminal's entry: the output sets them itself, so the
-// library's colour pairs are never set up.
+// The terminal's size as its driver reports it; else as LINES and COLUMNS say; else as its
+// description says; else 80 x 24.
+TerminalSize terminal_size() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    return {size.ws_row, size.ws_col};
+  }
+  const int rows = positive_number_in("LINES");
+  const int columns = positive_number_in("COLUMNS");
+  const int described_rows = terminal_number("lines");
+  const int described_columns = terminal_number("cols");
+  return {rows > 0 ? rows : described_rows > 0 ? described_rows : 24,
+          columns > 0 ? columns : described_columns > 0 ? described_columns : 80};
+}
+
+// Colours come straight from the terminal's entry: the output sets them itself.
 ColourMode colour_mode() {
-  if (!has_colors() || !have_string("setaf") || !have_string("setab")) return ColourMode::kNone;
-  return colour_mode_for(true, tigetnum("colors"), tigetnum("pairs"));
-}
-
-// A filled-in control string without its padding marks ("$<5>"): the terminals this runs
-// on need no delays.
-std::string instance(const char* filled) {
-  std::string out;
-  if (filled == nullptr) return out;
-  for (const char* c = filled; *c != '\0'; ++c) {
-    if (c[0] == '$' && c[1] == '<') {
-      const char* end = std::strchr(c, '>');
-      if (end != nullptr) {
-        c = end;
-        continue;
-      }
-    }
-    out.push_back(*c);
-  }
-  return out;
+  if (terminal_string("setaf").empty() || terminal_string("setab").empty()) return ColourMode::kNone;
+  return colour_mode_for(true, terminal_number("colors"), terminal_number("pairs"));
 }
 
 TerminalCodes terminal_codes() {
   TerminalCodes codes;
-  codes.reset = instance(string_of("sgr0").c_str());
-  codes.bold = instance(string_of("bold").c_str());
-  codes.reverse = instance(string_of("rev").c_str());
-  const std::string setaf = string_of("setaf");
-  const std::string setab = string_of("setab");
+  codes.reset = terminal_string("sgr0");
+  codes.bold = terminal_string("bold");
+  codes.reverse = terminal_string("rev");
+  const std::string setaf = terminal_string("setaf");
+  const std::string setab = terminal_string("setab");
   for (int colour = 0; colour < 16; ++colour) {
     const auto index = static_cast<std::size_t>(colour);
-    if (!setaf.empty()) codes.fore[index] = instance(tiparm(setaf.c_str(), colour));
-    if (!setab.empty()) codes.back[index] = instance(tiparm(setab.c_str(), colour));
+    codes.fore[index] = filled_terminal_string(setaf, colour);
+    codes.back[index] = filled_terminal_string(setab, colour);
   }
   // Moves are filled in once per place and kept: filling in a control string costs more than
   // the rest of sending a cell.
-  const std::string cup = string_of("cup");
+  const std::string cup = terminal_string("cup");
   codes.move = [cup, made = std::unordered_map<int, std::string>()](int row, int column) mutable {
     std::string& move = made[row * 65536 + column];
-    if (move.empty()) move = instance(tiparm(cup.c_str(), row, column));
+    if (move.empty()) move = filled_terminal_string(cup, row, column);
     return move;
   };
-  const std::string hpa = string_of("hpa");
+  const std::string hpa = terminal_string("hpa");
   if (!hpa.empty()) {
     codes.move_in_row = [hpa, made = std::unordered_map<int, std::string>()](int column) mutable {
       std::string& move = made[column];
-      if (move.empty()) move = instance(tiparm(hpa.c_str(), column));
+      if (move.empty()) move = filled_terminal_string(hpa, column);
       return move;
     };
   }
@@ -178,86 +143,52 @@ void write_all(std::string_view bytes) {
   }
 }
 
-bool start_mouse() {
-  mouseinterval(0);  // presses come at once; double clicks are timed here
-  return mousemask(kMouseReports, nullptr) != 0;
-}
-
-void set_bracketed_paste(bool on) {
-  std::fputs(on ? kPasteOn : kPasteOff, stdout);
-  std::fflush(stdout);
-}
-
 bool g_backend_open = false;
-
-// What the terminal's start-up found, in the order it was found.
-struct StartedTerminal {
-  SCREEN* screen;
-  bool utf8;
-  ColourMode colours;
-  bool mouse_on;
-  std::vector<KeySequence> keys;
-};
-
-StartedTerminal start_terminal() {
-  SCREEN* screen = start_curses();
-  try {
-    const bool utf8 = locale_is_utf8();
-    const ColourMode colours = colour_mode();
-    const bool mouse_on = start_mouse();
-    return {screen, utf8, colours, mouse_on, look_up_key_sequences()};
-  } catch (...) {
-    endwin();
-    delscreen(screen);
-    throw;
-  }
-}
 
 }  // namespace
 
 // The terminal while the backend holds it: the drawing side (what the terminal shows, the
 // layout, the cursor), the input and the signals.
 struct TerminalBackend::State {
-  SCREEN* screen;
+  termios shell_mode;
+  TerminalControls controls;
   bool utf8;
   ColourMode colours;
-  bool mouse_on;
   TerminalSignals signals;
   TerminalInput input;
   TerminalOutput writer;
 
+  TerminalSize size;
   std::optional<Screen> front;  // what the terminal shows of the virtual screen
   TerminalLayout layout;
   bool full_redraw = true;
-  int cursor_shape = -1;  // the last curs_set value
+  int cursor_shape = -1;  // the cursor shape last sent
   bool finished = false;
   int quit_signal = 0;
   int beeps = 0;
 
-  State(const termios& mode, StartedTerminal started)
-      : screen(started.screen),
-        utf8(started.utf8),
-        colours(started.colours),
-        mouse_on(started.mouse_on),
-        signals(STDOUT_FILENO, mode, restore_sequence(mouse_on)),
-        input(STDIN_FILENO, KeyDecoder(std::move(started.keys), utf8)),
-        writer(terminal_codes(), colours, utf8) {}
+  State(const termios& mode, TerminalSize terminal, bool utf8_locale)
+      : shell_mode(mode),
+        controls(terminal_controls()),
+        utf8(utf8_locale),
+        colours(colour_mode()),
+        signals(STDOUT_FILENO, mode, restore_sequence(controls)),
+        input(STDIN_FILENO, KeyDecoder(look_up_key_sequences(), utf8)),
+        writer(terminal_codes(), colours, utf8),
+        size(terminal) {}
 
   ~State() {
     const TerminalSignals::Output output(signals);
-    reset_attributes();
-    set_bracketed_paste(false);
-    curs_set(1);
-    if (mouse_on) mousemask(0, nullptr);
-    endwin();
-    delscreen(screen);
+    give_back();
   }
 
+  void take_over();
+  void give_back();
   void present(const Screen& virtual_screen, const std::optional<Cursor>& cursor);
   void start_over(const TerminalLayout& new_layout);
+  void clear_terminal();
   void draw_notice();
   std::optional<Cursor> shown_cursor(const std::optional<Cursor>& cursor) const;
-  void reset_attributes();
   void set_cursor_shape(int shape);
 
   Event next_event();
@@ -270,20 +201,38 @@ struct TerminalBackend::State {
   void ring();
 };
 
-// The library keeps the terminal's modes and clears it; the cells are sent by our own
-// output, which knows what the terminal shows and sends only what changed, in one write.
+// The tty in the window's mode, then the terminal's own modes: alternate screen, keypad
+// keys, cursor hidden, mouse and paste reporting on.
+void TerminalBackend::State::take_over() {
+  const termios mode = window_mode(shell_mode);
+  tcsetattr(STDOUT_FILENO, TCSANOW, &mode);
+  std::string bytes = controls.enter;
+  bytes += controls.mouse_on;
+  bytes += kPasteOn;
+  write_all(bytes);
+  cursor_shape = 0;
+  full_redraw = true;
+  writer.forget();
+}
+
+// The cursor first goes to the bottom row, where the shell goes on on a terminal without an
+// alternate screen.
+void TerminalBackend::State::give_back() {
+  write_all(filled_terminal_string(terminal_string("cup"), size.rows - 1, 0) + leaving_sequence(controls));
+  tcsetattr(STDOUT_FILENO, TCSANOW, &shell_mode);
+}
+
+// The cells are sent by our own output, which knows what the terminal shows and sends only
+// what changed, in one write.
 void TerminalBackend::State::present(const Screen& virtual_screen, const std::optional<Cursor>& cursor) {
   const TerminalSignals::Output output(signals);
-  const TerminalLayout new_layout = layout_for(LINES, COLS, virtual_screen.rows(), virtual_screen.columns());
+  const TerminalLayout new_layout = layout_for(size.rows, size.columns, virtual_screen.rows(), virtual_screen.columns());
   const bool same_shape = front && front->rows() == virtual_screen.rows() && front->columns() == virtual_screen.columns();
-  if (full_redraw || new_layout != layout || !same_shape) start_over(new_layout);
-  if (!layout.fits) {
-    draw_notice();
-    wnoutrefresh(stdscr);
-    doupdate();
-    writer.forget();
-    return;
+  if (full_redraw || new_layout != layout || !same_shape) {
+    start_over(new_layout);
+    if (!layout.fits) draw_notice();
   }
+  if (!layout.fits) return;
   const std::optional<Cursor> caret = shown_cursor(cursor);
   write_all(writer.update(front ? &*front : nullptr, virtual_screen, layout.top, layout.left, layout.rows,
                           layout.columns, caret));
@@ -291,25 +240,37 @@ void TerminalBackend::State::present(const Screen& virtual_screen, const std::op
   set_cursor_shape(!caret ? 0 : caret->overwrite ? 2 : 1);
 }
 
-// After a resize or a return from suspension the terminal's contents are unknown: the
-// library clears the whole terminal, and every cell is sent again.
+// After a resize or a return from suspension the terminal's contents are unknown: the whole
+// terminal is cleared, and every cell is sent again.
 void TerminalBackend::State::start_over(const TerminalLayout& new_layout) {
   layout = new_layout;
   front.reset();
-  werase(stdscr);
-  clearok(curscr, TRUE);
   full_redraw = false;
-  reset_attributes();
-  wnoutrefresh(stdscr);
-  doupdate();
+  clear_terminal();
   writer.forget();
 }
 
+void TerminalBackend::State::clear_terminal() {
+  std::string bytes = controls.reset;
+  if (!controls.clear.empty()) {
+    bytes += controls.clear;
+  } else {
+    const std::string cup = terminal_string("cup");
+    for (int row = 0; row < size.rows; ++row) {
+      bytes += filled_terminal_string(cup, row, 0);
+      bytes.append(static_cast<std::size_t>(size.columns - (row == size.rows - 1 ? 1 : 0)), ' ');
+    }
+  }
+  write_all(bytes);
+}
+
 void TerminalBackend::State::draw_notice() {
-  const int length = std::min(static_cast<int>(kTooSmallNotice.size()), COLS);
-  const int row = LINES / 2;
-  const int column = (COLS - length) / 2;
-  mvwaddnstr(stdscr, row, column, kTooSmallNotice.data(), length);
+  const int length = std::min(static_cast<int>(kTooSmallNotice.size()), size.columns);
+  const int row = size.rows / 2;
+  const int column = (size.columns - length) / 2;
+  write_all(filled_terminal_string(terminal_string("cup"), row, column) +
+            std::string(kTooSmallNotice.substr(0, static_cast<std::size_t>(length))));
+  writer.forget();
   set_cursor_shape(0);
 }
 
@@ -319,15 +280,9 @@ std::optional<Cursor> TerminalBackend::State::shown_cursor(const std::optional<C
   return shown ? cursor : std::nullopt;
 }
 
-// The library believes the attributes are off; the output may have left colours on.
-void TerminalBackend::State::reset_attributes() {
-  write_all(instance(string_of("sgr0").c_str()));
-  writer.forget();
-}
-
 void TerminalBackend::State::set_cursor_shape(int shape) {
   if (shape == cursor_shape) return;
-  curs_set(shape);
+  write_all(controls.cursor_shape[shape]);
   cursor_shape = shape;
 }
 
@@ -392,10 +347,7 @@ std::optional<Event> TerminalBackend::State::decoded_event() {
 }
 
 void TerminalBackend::State::follow_terminal_size() {
-  winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    resize_term(size.ws_row, size.ws_col);
-  }
+  size = terminal_size();
   full_redraw = true;
 }
 
@@ -403,20 +355,15 @@ void TerminalBackend::State::follow_terminal_size() {
 // taken over again, at its possibly new size, when the process continues.
 void TerminalBackend::State::suspend() {
   const TerminalSignals::Output output(signals);
-  reset_attributes();
-  set_cursor_shape(1);
-  set_bracketed_paste(false);
-  endwin();
+  give_back();
   signals.stop_process();
-  set_bracketed_paste(true);
-  cursor_shape = -1;
+  take_over();
   follow_terminal_size();
-  doupdate();
 }
 
 void TerminalBackend::State::ring() {
   const TerminalSignals::Output output(signals);
-  ::beep();
+  write_all(controls.bell);
   ++beeps;
 }
 
@@ -429,20 +376,11 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open() {
   check_standard_streams();
   if (g_backend_open) throw TerminalUnavailable("korvex: the terminal is already in use");
   const termios mode = saved_terminal_mode();
-  std::setlocale(LC_CTYPE, "");
-  StartedTerminal started = start_terminal();
-  SCREEN* const screen = started.screen;
-  std::unique_ptr<State> state;
-  try {
-    state = std::make_unique<State>(mode, std::move(started));
-  } catch (...) {
-    endwin();
-    delscreen(screen);
-    throw;
-  }
+  check_terminal_description(STDOUT_FILENO);
+  auto state = std::make_unique<State>(mode, terminal_size(), environment_names_utf8());
   {
     const TerminalSignals::Output output(state->signals);
-    set_bracketed_paste(true);
+    state->take_over();
   }
   g_backend_open = true;
   return std::unique_ptr<TerminalBackend>(new TerminalBackend(std::move(state)));

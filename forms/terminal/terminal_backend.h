@@ -6,7 +6,8 @@
 
 #include "forms/core/backend.h"
 
-// The backend on a real terminal, through ncursesw.
+// The backend on a real terminal: its description from terminfo, the drawing and the keys
+// our own.
 namespace forms {
 
 // The terminal cannot be taken over; what() is one line for the user, such as
@@ -20,7 +21,8 @@ class TerminalBackend final : public Backend {
  public:
   // Takes over the terminal (alternate screen, keys one by one, mouse where reported) when
   // standard input and output are both terminals; otherwise throws TerminalUnavailable and
-  // changes nothing. One at a time. Sets LC_CTYPE from the environment.
+  // changes nothing. One at a time. Draws UTF-8 glyphs when the environment's locale
+  // names UTF-8 (LC_ALL, LC_CTYPE, LANG), plain ASCII stand-ins otherwise.
   static std::unique_ptr<TerminalBackend> open();
 
   // Throws TerminalUnavailable when open() is sure to fail: standard input or output no

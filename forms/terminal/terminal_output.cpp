@@ -1,5 +1,6 @@
 #include "forms/terminal/terminal_output.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 #include <vector>
@@ -32,7 +33,9 @@ struct Place {
   int column;
 };
 
-void append_utf8(std::string& out, char32_t code) {
+// The glyphs are all in the Basic Multilingual Plane: three bytes at most.
+std::string utf8_of(char32_t code) {
+  std::string out;
   if (code < 0x80) {
     out.push_back(static_cast<char>(code));
   } else if (code < 0x800) {
@@ -43,9 +46,28 @@ void append_utf8(std::string& out, char32_t code) {
     out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
   }
+  return out;
 }
 
 }  // namespace
+
+// The look of every colour pair and the bytes of every glyph are worked out once: a page
+// sends a thousand cells.
+TerminalOutput::TerminalOutput(TerminalCodes codes, ColourMode mode, bool utf8)
+    : codes_(std::move(codes)) {
+  for (unsigned fore = 0; fore < 16; ++fore) {
+    for (unsigned back = 0; back < 16; ++back) {
+      looks_[fore << 4 | back] = look_of(static_cast<std::uint8_t>(fore), static_cast<std::uint8_t>(back), mode);
+    }
+  }
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    const char32_t shown = shown_glyph(static_cast<std::uint8_t>(byte), utf8);
+    const std::string bytes = utf8 ? utf8_of(shown) : std::string(1, static_cast<char>(shown));
+    GlyphBytes& glyph = glyphs_[byte];
+    glyph.length = static_cast<std::uint8_t>(std::min<std::size_t>(bytes.size(), glyph.bytes.size()));
+    std::copy_n(bytes.begin(), glyph.length, glyph.bytes.begin());
+  }
+}
 
 std::string TerminalOutput::update(const Screen* front, const Screen& screen, int top, int left, int rows,
                                    int columns, const std::optional<Cursor>& cursor) {
@@ -89,8 +111,7 @@ std::string TerminalOutput::update(const Screen* front, const Screen& screen, in
 // Whether the terminal's cursor stands on the tail's first cell in that cell's look.
 bool TerminalOutput::tail_can_go_first(const Screen& screen, int top, int left, int row, int tail_start) const {
   if (row_ != top + row || column_ != left + tail_start || !look_) return false;
-  const Cell& first = screen.at(row, tail_start);
-  return look_of(first.fore, first.back, mode_) == *look_;
+  return look(screen.at(row, tail_start)) == *look_;
 }
 
 // A few unchanged cells between the cursor and the next changed cell of its row are sent
@@ -101,7 +122,7 @@ void TerminalOutput::fill_gap(std::string& out, const Screen& screen, int top, i
   std::string cells;
   for (int c = column_ - left; c < column; ++c) {
     const Cell& cell = screen.at(row, c);
-    if (look_of(cell.fore, cell.back, mode_) != *look_) return;
+    if (look(cell) != *look_) return;
     glyph(cells, cell.byte);
   }
   const std::string move = codes_.move_in_row ? codes_.move_in_row(left + column) : codes_.move(top + row, left + column);
@@ -111,9 +132,8 @@ void TerminalOutput::fill_gap(std::string& out, const Screen& screen, int top, i
 }
 
 void TerminalOutput::put(std::string& out, int row, int column, const Cell& cell, int right) {
-  const CellLook look = look_of(cell.fore, cell.back, mode_);
   move_to(out, row, column);
-  set_look(out, look);
+  set_look(out, look(cell));
   glyph(out, cell.byte);
   column_ = column + 1;
   // Past the last column the terminal's cursor is in no agreed place.
@@ -145,12 +165,8 @@ void TerminalOutput::set_look(std::string& out, const CellLook& look) {
 }
 
 void TerminalOutput::glyph(std::string& out, std::uint8_t byte) const {
-  const char32_t shown = shown_glyph(byte, utf8_);
-  if (utf8_) {
-    append_utf8(out, shown);
-  } else {
-    out.push_back(static_cast<char>(shown));
-  }
+  const GlyphBytes& glyph = glyphs_[byte];
+  out.append(glyph.bytes.data(), glyph.length);
 }
 
 }  // namespace forms

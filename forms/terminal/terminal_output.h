@@ -38,8 +38,7 @@ CellLook look_of(std::uint8_t fore, std::uint8_t back, ColourMode mode);
 
 class TerminalOutput {
  public:
-  TerminalOutput(TerminalCodes codes, ColourMode mode, bool utf8)
-      : codes_(std::move(codes)), mode_(mode), utf8_(utf8) {}
+  TerminalOutput(TerminalCodes codes, ColourMode mode, bool utf8);
 
   // The bytes that show `screen` (placed at `top`, `left` on the terminal, its first `rows`
   // x `columns` cells) where the terminal shows `front` (nothing known: every cell is sent),
@@ -60,10 +59,17 @@ class TerminalOutput {
   void move_to(std::string& out, int row, int column);
   void set_look(std::string& out, const CellLook& look);
   void glyph(std::string& out, std::uint8_t byte) const;
+  const CellLook& look(const Cell& cell) const { return looks_[(cell.fore & 15u) << 4 | (cell.back & 15u)]; }
+
+  // A glyph's bytes as the terminal takes them, at most three.
+  struct GlyphBytes {
+    std::array<char, 3> bytes;
+    std::uint8_t length;
+  };
 
   TerminalCodes codes_;
-  ColourMode mode_;
-  bool utf8_;
+  std::array<CellLook, 256> looks_;    // by foreground * 16 + background
+  std::array<GlyphBytes, 256> glyphs_;  // by byte
   int row_ = -1;  // the terminal's cursor (terminal cells); -1 when not known
   int column_ = 0;
   std::optional<CellLook> look_;  // the attributes in force; none when not known

@@ -66,13 +66,16 @@ class Session:
 
     # -- running the program ---------------------------------------------------------------
 
-    def start(self, args=(), cwd=None, size=None, stdin=None, env=None, pipe_to=None, background=False):
+    def start(self, args=(), cwd=None, size=None, stdin=None, env=None, pipe_to=None, background=False,
+              job_control=False):
         """Starts korvex with the given arguments in cwd (the fixture directory by default)
         in a window of size (width, height); stdin names a file to read instead of the pane.
         env changes the program's environment (a value of None removes the variable);
         pipe_to is a shell command its standard output goes to (the status is then that of
         the pipe); background starts it as a background job of the pane's terminal with
-        SIGTTIN and SIGTTOU ignored, so that its reads of the terminal fail.
+        SIGTTIN and SIGTTOU ignored, so that its reads of the terminal fail; job_control runs
+        it as a job that Ctrl+Z stops: the harness then writes the settings to stty.stopped,
+        makes the file "stopped", and continues the job in the foreground after resume().
         Once per session. The exit status is the shell's: 128 + n also after death by signal n,
         so tests that expect such a status compare the terminal settings as well."""
         if size is not None:
@@ -94,6 +97,14 @@ class Session:
         run_launch = f"sh {run}/launch.sh{redirect}"
         if background:
             run_launch = f"set -m\ntrap '' TTIN TTOU\n{run_launch} &\nwait $!"
+        if job_control:
+            # 148 = 128 + SIGTSTP: the job was stopped.
+            run_launch = (f"set -m\n{run_launch}\n"
+                          "if [ $? -eq 148 ]; then\n"
+                          f"  stty -a > {run}/stty.stopped 2>&1; touch {run}/stopped\n"
+                          f"  while [ ! -e {run}/resume ]; do sleep 0.05; done\n"
+                          "  fg > /dev/null\n"
+                          "fi")
         with open(wrapper, "w") as f:
             f.write(f"cd {shlex.quote(cwd or self.dir)}\n"
                     f"stty -a > {run}/stty.before 2>&1\n"
@@ -181,14 +192,22 @@ class Session:
             raise AssertionError(f"korvex still running after {timeout} s") from None
         return int(self.read_file("status"))
 
+    def resume(self):
+        """Continues a job that Ctrl+Z stopped (see start's job_control)."""
+        open(os.path.join(self.run_dir, "resume"), "w").close()
+
     def running(self):
         """True until the program has ended."""
         return not os.path.exists(os.path.join(self.run_dir, "status"))
 
+    def stty(self, name):
+        """The terminal settings the harness wrote to `name` ("stty.before", "stty.after",
+        "stty.stopped"), with the window size left out (a test may resize the window)."""
+        return _SIZE_FIELDS.sub("", self.read_file(name))
+
     def stty_before_and_after(self):
-        """The terminal settings before the program started and after it ended, with the
-        window size left out (a test may resize the window in between)."""
-        return tuple(_SIZE_FIELDS.sub("", self.read_file(name)) for name in ("stty.before", "stty.after"))
+        """The terminal settings before the program started and after it ended."""
+        return self.stty("stty.before"), self.stty("stty.after")
 
     # -- input -----------------------------------------------------------------------------
 

@@ -170,6 +170,28 @@ class FatalSignals(KorvexTestCase):
                 session.close()
 
 
+class Suspend(WindowTestCase):
+    def test_ctrl_z_gives_the_terminal_back_until_the_program_goes_on(self):
+        session = self.new_session()
+        with open(os.path.join(session.dir, "f.bin"), "wb") as fixture:
+            fixture.write(b"abc")
+        session.start(["f.bin"], job_control=True)
+        session.wait_until(PROMPT, 7, 0)
+        self.pass_title(session)
+        session.send("C-z")
+        session.wait_for_file("stopped")
+        self.assertEqual(session.tmux("display", "-p", "-t", "e2e", MODES).split(),
+                         ["0", "0", "0", "0", "0", "1"], "the modes while stopped")
+        self.assertEqual(session.stty("stty.stopped"), session.stty("stty.before"), "the settings while stopped")
+        session.resume()
+        rows = session.wait_until(lambda rows: "Stat :  READY" in rows[18])
+        self.assertEqual(rows[2][1:4], "abc")
+        self.assertEqual(session.tmux("display", "-p", "-t", "e2e", MODES).split(),
+                         ["1", "1", "1", "1", "1", "0"], "the modes once it goes on")
+        session.send("M-x")
+        self.assertExitsCleanly(0)
+
+
 class CannotShowTheWindow(KorvexTestCase):
     # With no usable terminal the title screen waited for Enter (into a pipe, if output was
     # one), and only then said why the window could not be shown.
