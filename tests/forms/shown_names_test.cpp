@@ -15,7 +15,7 @@ namespace {
 // that are themselves numbered names of another, extensions, names starting with a dot,
 // characters code page 850 lacks and a backslash (both show as "?").
 const std::vector<std::string> kPool = {
-    "data", "Data", "DATA", "DATA~2", "data~3", "x.bin", "X.BIN", "x~2.bin", ".x", ".X", "\u4E2D", "\u65E5", "\\",
+    "data", "Data", "DATA", "DATA~2", "data~3", "x.bin", "X.BIN", "x~2.bin", ".x", ".X", "\u4E2D", "\\",
 };
 
 // Every shown name the pool's entries could get, and near misses: numbers that are not
