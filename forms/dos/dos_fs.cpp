@@ -274,17 +274,61 @@ std::string DosFileSystem::host_path_for_file(std::string_view dos_name) const {
   // An empty name would otherwise resolve to the current directory itself.
   if (dos_name.empty()) raise_error(kBadFileName);
   DirectoryListings listings(host_);
+  if (auto from_working_directory = host_path_below_working_directory(listings, dos_name)) {
+    return *std::move(from_working_directory);
+  }
   const std::string resolved = resolved_on_c(listings, dos_name);
   const SplitPath split = split_dos_path(resolved);
   const auto directory = find_directory(listings, split.directory);
   if (!directory) raise_error(kPathNotFound);
   if (split.file.empty()) return directory->host_path;
-  if (const auto match = match_entry(listings, directory->host_path, split.file)) {
-    return host_child(directory->host_path, match->host_name);
+  return file_in_directory(listings, directory->host_path, split.file);
+}
+
+// The matching entry, or the name as given for creating it.
+std::string DosFileSystem::file_in_directory(DirectoryListings& listings, const std::string& directory,
+                                             std::string_view file) const {
+  if (const auto match = match_entry(listings, directory, file)) return host_child(directory, match->host_name);
+  const std::string name = new_file_name(std::string(file));
+  if (std::any_of(name.begin(), name.end(), bad_in_new_name)) raise_error(kBadFileName);
+  return host_child(directory, utf8_from_cp850(name));
+}
+
+// A name relative to C:'s current directory counts from the working directory itself: the
+// directories above it are the host's own, and only the components the name gives are
+// matched. The result is that of resolving against the working directory's DOS path, whose
+// shown names each lead back to the same host directory, without listing every directory
+// on the way to find those names. Nullopt when the name has a drive or counts from the root,
+// or the working directory cannot be read.
+std::optional<std::string> DosFileSystem::host_path_below_working_directory(DirectoryListings& listings,
+                                                                           std::string_view dos_name) const {
+  const bool has_drive = dos_name.size() >= 2 && dos_name[1] == ':';
+  if (has_drive || counts_from_root(dos_name)) return std::nullopt;
+  std::string working;
+  if (host_.current_directory(working) != 0 || working.empty() || working[0] != '/') return std::nullopt;
+  std::vector<std::string> above;  // host names, from the root down
+  for (const std::string_view part : split_text(working, "/")) {
+    if (!part.empty()) above.emplace_back(part);
   }
-  const std::string file = new_file_name(split.file);
-  if (std::any_of(file.begin(), file.end(), bad_in_new_name)) raise_error(kBadFileName);
-  return host_child(directory->host_path, utf8_from_cp850(file));
+  std::vector<std::string> given;  // the name's own components, still to be matched
+  for (const std::string_view component : split_text(dos_name, "\\/")) {
+    if (component == "..") {
+      if (!given.empty()) given.pop_back();
+      else if (!above.empty()) above.pop_back();
+    } else if (!component.empty() && component != ".") {
+      given.emplace_back(component);
+    }
+  }
+  std::string directory = "/";
+  for (const std::string& name : above) directory = host_child(directory, name);
+  if (given.empty()) return directory;
+  for (std::size_t i = 0; i + 1 < given.size(); ++i) {
+    const auto match = match_entry(listings, directory, given[i]);
+    if (!match) raise_error(kPathNotFound);
+    directory = host_child(directory, match->host_name);
+    if (!is_host_directory(host_, directory)) raise_error(kPathNotFound);
+  }
+  return file_in_directory(listings, directory, given.back());
 }
 
 }  // namespace forms

@@ -71,6 +71,10 @@ class DosFileSystem {
   // in one call.
   std::string current_directory_listed(DirectoryListings& listings) const;
   std::string resolved_on_c(DirectoryListings& listings, std::string_view text) const;
+  std::optional<std::string> host_path_below_working_directory(DirectoryListings& listings,
+                                                               std::string_view dos_name) const;
+  std::string file_in_directory(DirectoryListings& listings, const std::string& directory,
+                                std::string_view file) const;
 
   HostFs& host_;
   // The working directory's DOS path, found once per working directory: finding it lists

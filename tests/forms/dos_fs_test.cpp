@@ -243,5 +243,41 @@ TEST(DosFsLookAlikes, EveryEntryHasAShownNameOfItsOwn) {
   EXPECT_EQ(relative, temp.file("data/x.bin"));
 }
 
+// A relative name is found from the working directory itself, without its DOS path: every
+// name must still reach what it reaches through that path, errors included.
+TEST(DosFsLookAlikes, ARelativeNameReachesWhatItReachesThroughTheWorkingDirectorysPath) {
+  korvex_test::TempDir temp;
+  temp.make_directory("Data");
+  temp.make_directory("data");
+  temp.make_directory("data/Sub");
+  temp.write("Data/x.bin", "first");
+  temp.write("data/x.bin", "second");
+  temp.write("data/Sub/y.bin", "third");
+  temp.write("DATA~2", "a file");
+  DosFileSystem dos(real_host_fs());
+  const std::string saved = std::filesystem::current_path();
+  ASSERT_EQ(::chdir(temp.file("data").c_str()), 0);
+  const std::string current = dos.current_directory('C');
+  const auto outcome = [&dos](const std::string& name) {
+    try {
+      return dos.host_path_for_file(name);
+    } catch (const RuntimeError& error) {
+      return "error " + std::to_string(error.number());
+    }
+  };
+  const char* const names[] = {"X.BIN", "x.bin", ".\\X.BIN", "SUB\\Y.BIN", "sub/y.bin", "..\\DATA\\X.BIN",
+                               "..\\Data\\x.bin", "..\\DATA~3\\X.BIN", "..\\DATA~2", "..\\DATA~2\\X",
+                               ".", "..", "SUB\\..\\..\\DATA~3", "..\\..\\..\\..\\..\\..\\..\\..\\..\\..",
+                               "NEW.TXT", "X.BIN.", "MISSING\\X.BIN", "NEW FILE.TXT", "SUB\\"};
+  std::vector<std::string> relative, through_path;
+  for (const char* name : names) {
+    relative.push_back(outcome(name));
+    through_path.push_back(outcome(current + "\\" + name));
+  }
+  ASSERT_EQ(::chdir(saved.c_str()), 0);
+  for (std::size_t i = 0; i < std::size(names); ++i) EXPECT_EQ(relative[i], through_path[i]) << names[i];
+  EXPECT_EQ(relative[0], temp.file("data/x.bin"));
+}
+
 }  // namespace
 }  // namespace forms
