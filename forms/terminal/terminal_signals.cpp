@@ -88,17 +88,21 @@ void on_fatal_signal(int signal_number) {
   raise(signal_number);
 }
 
+// Called with every signal blocked: a signal the parent set to be ignored is put back to
+// ignored before any handler of ours can run for it.
 void install(int signal_number, void (*handler)(int), int flags, bool keep_if_ignored) {
-  struct sigaction previous {};
-  if (sigaction(signal_number, nullptr, &previous) != 0) return;
-  // A signal the parent set to be ignored (a background job's SIGINT) stays ignored.
-  if (keep_if_ignored && previous.sa_handler == SIG_IGN) return;
   if (g_installed_count == g_installed.size()) return;
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_flags = flags;
   sigemptyset(&action.sa_mask);
-  if (sigaction(signal_number, &action, nullptr) != 0) return;
+  struct sigaction previous {};
+  if (sigaction(signal_number, &action, &previous) != 0) return;
+  // A signal the parent set to be ignored (a background job's SIGINT) stays ignored.
+  if (keep_if_ignored && previous.sa_handler == SIG_IGN) {
+    sigaction(signal_number, &previous, nullptr);
+    return;
+  }
   g_installed[g_installed_count++] = {signal_number, previous};
 }
 
@@ -120,6 +124,10 @@ TerminalSignals::TerminalSignals(int tty_fd, const termios& saved, std::string_v
   g_restore_length = std::min(restore.size(), sizeof g_restore);
   std::memcpy(g_restore, restore.data(), g_restore_length);
 
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
   // SA_RESTART keeps file reads and writes elsewhere in the program from failing with EINTR.
   for (int signal_number : kQuitSignals) install(signal_number, on_quit_signal, SA_RESTART, true);
   install(SIGTSTP, on_pipe_signal, SA_RESTART, true);
@@ -129,6 +137,7 @@ TerminalSignals::TerminalSignals(int tty_fd, const termios& saved, std::string_v
   for (int signal_number : kFaultSignals) install(signal_number, on_fatal_signal, once, false);
   for (int signal_number : other_fatal_signals()) install(signal_number, on_fatal_signal, once, true);
   signal(SIGXFSZ, SIG_IGN);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 TerminalSignals::~TerminalSignals() {
