@@ -61,8 +61,12 @@ bool is_own_look(std::string_view component, const std::string& host_name) {
   return upper_case(component) == component && shown_name(host_name) == component;
 }
 
+// Whether a match must carry its shown name: finding a host path needs only the host name,
+// and an exact host name then needs no listing at all.
+enum class ShownName { kNeeded, kNotNeeded };
+
 std::optional<Match> exact_entry(DirectoryListings& listings, const std::string& directory,
-                                 std::string_view component) {
+                                 std::string_view component, ShownName shown_name_needed) {
   if (component.find('\0') != std::string_view::npos) return std::nullopt;
   std::string exact = utf8_from_cp850(component);
   struct stat info {};
@@ -70,6 +74,7 @@ std::optional<Match> exact_entry(DirectoryListings& listings, const std::string&
     if (error != ENOENT && error != ENAMETOOLONG) raise_errno(error);
     return std::nullopt;
   }
+  if (shown_name_needed == ShownName::kNotNeeded) return Match{std::move(exact), {}};
   if (is_own_look(component, exact)) return Match{exact, std::string(component)};
   std::optional<std::string> shown = shown_name_among(listings.of(directory), exact);
   if (!shown) return std::nullopt;  // gone between the two looks
@@ -87,12 +92,12 @@ std::optional<Match> shown_entry(DirectoryListings& listings, const std::string&
 bool ends_in_dot(std::string_view name) { return name.size() > 1 && name.back() == '.' && name != ".."; }
 
 std::optional<Match> match_entry(DirectoryListings& listings, const std::string& directory,
-                                 std::string_view component) {
-  if (auto exact = exact_entry(listings, directory, component)) return exact;
+                                 std::string_view component, ShownName shown_name_needed = ShownName::kNeeded) {
+  if (auto exact = exact_entry(listings, directory, component, shown_name_needed)) return exact;
   if (auto shown = shown_entry(listings, directory, component)) return shown;
   if (!ends_in_dot(component)) return std::nullopt;
   const std::string_view without_dot = component.substr(0, component.size() - 1);
-  if (auto exact = exact_entry(listings, directory, without_dot)) return exact;
+  if (auto exact = exact_entry(listings, directory, without_dot, shown_name_needed)) return exact;
   return shown_entry(listings, directory, without_dot);
 }
 
@@ -288,7 +293,9 @@ std::string DosFileSystem::host_path_for_file(std::string_view dos_name) const {
 // The matching entry, or the name as given for creating it.
 std::string DosFileSystem::file_in_directory(DirectoryListings& listings, const std::string& directory,
                                              std::string_view file) const {
-  if (const auto match = match_entry(listings, directory, file)) return host_child(directory, match->host_name);
+  if (const auto match = match_entry(listings, directory, file, ShownName::kNotNeeded)) {
+    return host_child(directory, match->host_name);
+  }
   const std::string name = new_file_name(std::string(file));
   if (std::any_of(name.begin(), name.end(), bad_in_new_name)) raise_error(kBadFileName);
   return host_child(directory, utf8_from_cp850(name));
@@ -323,7 +330,7 @@ std::optional<std::string> DosFileSystem::host_path_below_working_directory(Dire
   for (const std::string& name : above) directory = host_child(directory, name);
   if (given.empty()) return directory;
   for (std::size_t i = 0; i + 1 < given.size(); ++i) {
-    const auto match = match_entry(listings, directory, given[i]);
+    const auto match = match_entry(listings, directory, given[i], ShownName::kNotNeeded);
     if (!match) raise_error(kPathNotFound);
     directory = host_child(directory, match->host_name);
     if (!is_host_directory(host_, directory)) raise_error(kPathNotFound);
