@@ -197,7 +197,6 @@ std::string DosFileSystem::current_directory_listed(DirectoryListings& listings)
   std::string host_path;
   // A working directory that is gone or lies outside the root leaves C: at its root.
   if (host_.current_directory(host_path) != 0 || host_path.empty() || host_path[0] != '/') return "C:\\";
-  if (host_path == known_working_directory_) return known_current_directory_;
   std::string dos_path = "C:\\";
   std::string parent = "/";
   for (const std::string_view part : split_text(host_path, "/")) {
@@ -207,8 +206,6 @@ std::string DosFileSystem::current_directory_listed(DirectoryListings& listings)
       parent = host_child(parent, name);
     }
   }
-  known_working_directory_ = host_path;
-  known_current_directory_ = dos_path;
   return dos_path;
 }
 

@@ -77,10 +77,6 @@ class DosFileSystem {
                                 std::string_view file) const;
 
   HostFs& host_;
-  // The working directory's DOS path, found once per working directory: finding it lists
-  // every directory on the way.
-  mutable std::string known_working_directory_;
-  mutable std::string known_current_directory_;
 };
 
 }  // namespace forms

@@ -243,6 +243,25 @@ TEST(DosFsLookAlikes, EveryEntryHasAShownNameOfItsOwn) {
   EXPECT_EQ(relative, temp.file("data/x.bin"));
 }
 
+// The working directory's DOS path was remembered from one call to the next: once a
+// look-alike of one of its folders appeared, the path named that other folder, and a name
+// in it led there.
+TEST(DosFsLookAlikes, TheWorkingDirectorysPathFollowsANewLookAlike) {
+  korvex_test::TempDir temp;
+  temp.make_directory("box");
+  DosFileSystem dos(real_host_fs());
+  const std::string dir = dos_path_of(temp.path());
+  const std::string saved = std::filesystem::current_path();
+  ASSERT_EQ(::chdir(temp.file("box").c_str()), 0);
+  const std::string before = dos.current_directory('C');
+  temp.make_directory("BOX");
+  const std::string after = dos.current_directory('C');
+  ASSERT_EQ(::chdir(saved.c_str()), 0);
+  EXPECT_EQ(before, dir + "\\BOX");
+  EXPECT_EQ(after, dir + "\\BOX~2");
+  EXPECT_EQ(dos.host_path_for_file(after + "\\F.TXT"), temp.file("box/F.TXT"));
+}
+
 // A relative name is found from the working directory itself, without its DOS path: every
 // name must still reach what it reaches through that path, errors included.
 TEST(DosFsLookAlikes, ARelativeNameReachesWhatItReachesThroughTheWorkingDirectorysPath) {
