@@ -21,18 +21,13 @@ struct AppendOnExit {
 BlockRead read_block(forms::FileChannels& files, int channel, forms::TextBox& text1, std::int64_t first,
                      std::int64_t limit) {
   AppendOnExit read{text1, {}};
-  if (limit > 0) read.bytes.reserve(static_cast<std::size_t>(limit));
-  std::int64_t position = first;
-  std::int64_t count = 1;
-  for (;;) {
-    const std::uint8_t byte = files.get_byte(channel, position);
-    // The end shows only as a read that found nothing, so the file's last byte still counts.
-    if (files.end_of_file(channel) || count > limit) break;
-    ++position;
-    ++count;
-    read.bytes.push_back(static_cast<char>(byte));
-  }
-  return {count - 1, position - 1};
+  const std::size_t wanted = limit > 0 ? static_cast<std::size_t>(limit) : 0;
+  read.bytes.reserve(wanted);
+  const std::size_t count = wanted > 0 ? files.get_bytes(channel, first, wanted, read.bytes) : 0;
+  // The end shows only as a read that found nothing: a block that is full still reads the
+  // byte after it, as reading byte by byte until the limit does.
+  if (count == wanted) files.get_byte(channel, first + static_cast<std::int64_t>(count));
+  return {static_cast<std::int64_t>(count), first + static_cast<std::int64_t>(count) - 1};
 }
 
 }  // namespace korvex

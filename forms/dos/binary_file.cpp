@@ -138,6 +138,28 @@ std::optional<std::uint8_t> BinaryFile::byte_at(off_t offset) {
   return std::nullopt;
 }
 
+std::size_t BinaryFile::bytes_at(off_t offset, std::size_t count, std::string& out) {
+  std::size_t appended = 0;
+  if (!pending_.empty()) {
+    for (; appended < count; ++appended) {
+      const auto byte = byte_at(offset + static_cast<off_t>(appended));
+      if (!byte) break;
+      out.push_back(static_cast<char>(*byte));
+    }
+    return appended;
+  }
+  while (appended < count) {
+    const off_t at = offset + static_cast<off_t>(appended);
+    if (!cache_holds(at)) fill_cache(at);
+    if (!cache_holds(at)) break;
+    const auto start = static_cast<std::size_t>(at - cache_start_);
+    const std::size_t taken = std::min(count - appended, cache_.size() - start);
+    out.append(cache_, start, taken);
+    appended += taken;
+  }
+  return appended;
+}
+
 std::vector<BinaryFile::Span> BinaryFile::plan_spans() const {
   // A write-only file cannot be read back, so its spans hold exactly the written bytes.
   const off_t merge_gap = can_read_ ? kMergeGap : 0;

@@ -39,6 +39,11 @@ class BinaryFile {
   // past the old end leave; nullopt past the end.
   std::optional<std::uint8_t> byte_at(off_t offset);
 
+  // Appends the bytes from `offset` on, up to `count` of them, to `out`, as byte_at gives
+  // them one by one, stopping at the end; returns how many. What was appended stays when a
+  // read fails.
+  std::size_t bytes_at(off_t offset, std::size_t count, std::string& out);
+
   void put(off_t offset, std::uint8_t byte) { pending_[offset] = byte; }
 
   // Writes the collected bytes, syncs and closes. On failure the old bytes and length are

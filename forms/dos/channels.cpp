@@ -106,6 +106,17 @@ std::uint8_t FileChannels::get_byte(int channel, std::int64_t position) {
 
 bool FileChannels::end_of_file(int channel) const { return opened(channel).end_of_file; }
 
+std::size_t FileChannels::get_bytes(int channel, std::int64_t position, std::size_t count, std::string& out) {
+  Channel& open = opened(channel);
+  const off_t offset = offset_of(position);
+  if (!open.binary) raise_error(kBadFileNameOrNumber);
+  if (!open.binary->can_read()) raise_error(kPathFileAccessError);
+  open.end_of_file = false;
+  const std::size_t appended = open.binary->bytes_at(offset, count, out);
+  open.end_of_file = appended < count;
+  return appended;
+}
+
 void FileChannels::put_byte(int channel, std::int64_t position, std::uint8_t byte) {
   Channel& open = opened(channel);
   const off_t offset = offset_of(position);

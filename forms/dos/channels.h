@@ -69,6 +69,10 @@ class FileChannels {
   // a channel opened write-only.
   std::uint8_t get_byte(int channel, std::int64_t position);
   bool end_of_file(int channel) const;
+  // Appends the bytes from a 1-based position on, up to `count`, to `out`, as that many
+  // get_byte calls would read them (what was read stays when one fails); end_of_file() then
+  // says whether the end came first. Returns how many were appended.
+  std::size_t get_bytes(int channel, std::int64_t position, std::size_t count, std::string& out);
 
   // Writes one byte at a 1-based position (binary channels; error 70 when opened
   // read-only).

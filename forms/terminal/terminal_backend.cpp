@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "forms/terminal/key_decoder.h"
@@ -113,22 +112,10 @@ TerminalCodes terminal_codes() {
     codes.fore[index] = filled_terminal_string(setaf, colour);
     codes.back[index] = filled_terminal_string(setab, colour);
   }
-  // Moves are filled in once per place and kept: filling in a control string costs more than
-  // the rest of sending a cell.
   const std::string cup = terminal_string("cup");
-  codes.move = [cup, made = std::unordered_map<int, std::string>()](int row, int column) mutable {
-    std::string& move = made[row * 65536 + column];
-    if (move.empty()) move = filled_terminal_string(cup, row, column);
-    return move;
-  };
+  codes.move = [cup](int row, int column) { return filled_terminal_string(cup, row, column); };
   const std::string hpa = terminal_string("hpa");
-  if (!hpa.empty()) {
-    codes.move_in_row = [hpa, made = std::unordered_map<int, std::string>()](int column) mutable {
-      std::string& move = made[column];
-      if (move.empty()) move = filled_terminal_string(hpa, column);
-      return move;
-    };
-  }
+  if (!hpa.empty()) codes.move_in_row = [hpa](int column) { return filled_terminal_string(hpa, column); };
   return codes;
 }
 

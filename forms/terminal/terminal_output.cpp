@@ -83,6 +83,7 @@ std::string TerminalOutput::update(const Screen* front, const Screen& screen, in
   const bool has_tail = tail_start >= 0;
   std::vector<Place> tail;
   std::string out;
+  out.reserve(front == nullptr ? static_cast<std::size_t>(rows * columns) * 4 : 256);
   // The next typed character, where the terminal's cursor already stands in its look, goes
   // first: it needs neither a move nor a change of colours, and the cursor is put back last.
   const bool tail_first = has_tail && tail_can_go_first(screen, top, left, cursor->row, tail_start);
@@ -125,7 +126,7 @@ void TerminalOutput::fill_gap(std::string& out, const Screen& screen, int top, i
     if (look(cell) != *look_) return;
     glyph(cells, cell.byte);
   }
-  const std::string move = codes_.move_in_row ? codes_.move_in_row(left + column) : codes_.move(top + row, left + column);
+  const std::string& move = codes_.move_in_row ? move_in_row_code(left + column) : move_code(top + row, left + column);
   if (cells.size() >= move.size()) return;
   out += cells;
   column_ = left + column;
@@ -143,12 +144,25 @@ void TerminalOutput::put(std::string& out, int row, int column, const Cell& cell
 void TerminalOutput::move_to(std::string& out, int row, int column) {
   if (row_ == row && column_ == column) return;
   if (row_ == row && codes_.move_in_row) {
-    out += codes_.move_in_row(column);
+    out += move_in_row_code(column);
   } else {
-    out += codes_.move(row, column);
+    out += move_code(row, column);
   }
   row_ = row;
   column_ = column;
+}
+
+// Filling in a move costs more than the rest of sending a cell: each is filled in once.
+const std::string& TerminalOutput::move_code(int row, int column) {
+  std::string& move = moves_[row * 65536 + column];
+  if (move.empty()) move = codes_.move(row, column);
+  return move;
+}
+
+const std::string& TerminalOutput::move_in_row_code(int column) {
+  std::string& move = moves_in_row_[column];
+  if (move.empty()) move = codes_.move_in_row(column);
+  return move;
 }
 
 void TerminalOutput::set_look(std::string& out, const CellLook& look) {

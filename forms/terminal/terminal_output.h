@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "forms/core/backend.h"
 #include "forms/core/screen.h"
@@ -57,6 +58,8 @@ class TerminalOutput {
   void fill_gap(std::string& out, const Screen& screen, int top, int left, int row, int column);
   void put(std::string& out, int row, int column, const Cell& cell, int right);
   void move_to(std::string& out, int row, int column);
+  const std::string& move_code(int row, int column);
+  const std::string& move_in_row_code(int column);
   void set_look(std::string& out, const CellLook& look);
   void glyph(std::string& out, std::uint8_t byte) const;
   const CellLook& look(const Cell& cell) const { return looks_[(cell.fore & 15u) << 4 | (cell.back & 15u)]; }
@@ -70,6 +73,8 @@ class TerminalOutput {
   TerminalCodes codes_;
   std::array<CellLook, 256> looks_;    // by foreground * 16 + background
   std::array<GlyphBytes, 256> glyphs_;  // by byte
+  std::unordered_map<int, std::string> moves_;         // by row * 65536 + column
+  std::unordered_map<int, std::string> moves_in_row_;  // by column
   int row_ = -1;  // the terminal's cursor (terminal cells); -1 when not known
   int column_ = 0;
   std::optional<CellLook> look_;  // the attributes in force; none when not known

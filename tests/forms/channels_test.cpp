@@ -65,6 +65,41 @@ TEST_F(Channels, ReadsGiveZeroAndEndOfFilePastTheEnd) {
   EXPECT_EQ(read_file(temp_.file("abc.bin")), "abc");
 }
 
+// Reading a run of bytes at once gives what reading them one by one gives: across the read
+// buffer's blocks, up to the end, and with written bytes and the gap they leave past it.
+TEST_F(Channels, AReadOfManyBytesGivesWhatByteByByteReadsGive) {
+  std::string contents;
+  for (int i = 0; i < 9000; ++i) contents.push_back(static_cast<char>(i * 7 % 251));
+  temp_.write("many.bin", contents);
+  struct Run {
+    std::int64_t position;
+    std::size_t count;
+  };
+  const Run runs[] = {{1, 1000}, {4000, 1000}, {8193, 900}, {8500, 1000}, {9000, 5}, {9001, 3}, {9050, 2},
+                      {1, 0}};
+  for (const bool with_writes : {false, true}) {
+    channels_.open_binary(1, dos("many.bin"));
+    if (with_writes) {
+      channels_.put_byte(1, 4500, 'w');
+      channels_.put_byte(1, 9040, 'x');  // past the end: 9001 to 9039 read as 0
+    }
+    for (const Run& run : runs) {
+      std::string one_by_one;
+      bool ended = false;
+      for (std::size_t i = 0; i < run.count && !ended; ++i) {
+        const std::uint8_t byte = channels_.get_byte(1, run.position + static_cast<std::int64_t>(i));
+        ended = channels_.end_of_file(1);
+        if (!ended) one_by_one.push_back(static_cast<char>(byte));
+      }
+      std::string at_once = "kept";
+      EXPECT_EQ(channels_.get_bytes(1, run.position, run.count, at_once), one_by_one.size()) << run.position;
+      EXPECT_EQ(at_once, "kept" + one_by_one) << run.position << " writes " << with_writes;
+      EXPECT_EQ(channels_.end_of_file(1), one_by_one.size() < run.count) << run.position;
+    }
+    channels_.discard_all();
+  }
+}
+
 TEST_F(Channels, BinaryOpenCreatesAMissingFileEmpty) {
   channels_.open_binary(2, dos("new.bin"));
   EXPECT_EQ(channels_.length(2), 0);
