@@ -46,6 +46,7 @@ int MAINLINE(forms::App& app, forms::Console& console, std::string_view command_
     console.clear();
     console.print_line("");
     console.print_line("ERROR  - BAD INPUT FILE NAME");
+    console.flush();
     return 1;
   }
   console.clear();

@@ -77,16 +77,31 @@ std::string visible_text(std::string_view host_text) {
 
 Console::Console(int input_fd, int output_fd) : input_fd_(input_fd), output_fd_(output_fd) {}
 
+Console::~Console() { flush(); }
+
 void Console::clear() {
   if (isatty(output_fd_)) write_all("\033[H\033[2J");
+  flush();
 }
 
-void Console::print_line(std::string_view text) { write_all(utf8_from_cp850(text) + "\n"); }
+void Console::print_line(std::string_view text) {
+  held_ += utf8_from_cp850(text);
+  held_ += '\n';
+}
 
-void Console::print_error(std::string_view host_text) { write_to(STDERR_FILENO, visible_text(host_text) + "\n"); }
+void Console::flush() {
+  write_to(output_fd_, held_);
+  held_.clear();
+}
+
+void Console::print_error(std::string_view host_text) {
+  flush();
+  write_to(STDERR_FILENO, visible_text(host_text) + "\n");
+}
 
 std::string Console::line_input(std::string_view prompt) {
   write_all(utf8_from_cp850(prompt));
+  flush();
   std::string utf8;
   char byte = 0;
   for (std::size_t read = 0; read < kMaxReadBytes && read_byte(input_fd_, byte) && byte != '\n'; ++read) {
@@ -98,7 +113,7 @@ std::string Console::line_input(std::string_view prompt) {
   return line;
 }
 
-void Console::write_all(std::string_view bytes) { write_to(output_fd_, bytes); }
+void Console::write_all(std::string_view bytes) { held_ += bytes; }
 
 std::string command_tail(int argc, const char* const* argv) {
   std::string joined;

@@ -11,12 +11,17 @@ class Console {
  public:
   // A console on the given descriptors (by default standard input and output); not owned.
   explicit Console(int input_fd = 0, int output_fd = 1);
+  ~Console();  // writes the lines still held
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
 
   // Clears the screen and homes the cursor when the output is a terminal; otherwise nothing.
   void clear();
 
-  // Writes the text's glyphs, then a line end.
+  // Writes the text's glyphs, then a line end. Lines are held and go out in one write with
+  // the next clear, prompt or error message, at flush(), or when the console goes.
   void print_line(std::string_view text);
+  void flush();
 
   // Writes a message of the host's text (UTF-8) and a line end to standard error, with
   // every control byte shown as visible_text shows it.
@@ -34,6 +39,7 @@ class Console {
   void write_all(std::string_view bytes);
   int input_fd_;
   int output_fd_;
+  std::string held_;
 };
 
 // Host text made safe to print: control bytes (C0, DEL, C1 as UTF-8 or as a byte) and bytes

@@ -103,6 +103,8 @@ TEST(Console, PrintLineWritesGlyphsAndALineEnd) {
   console.print_line("                        KORVEX Ver 1.0");
   console.print_line("");
   console.print_line("\x01\x82\x0A");  // control bytes show as their glyphs, never as codes
+  EXPECT_EQ(pipes.printed(), "") << "the lines are held for one write";
+  console.flush();
   EXPECT_EQ(pipes.printed(), "                        KORVEX Ver 1.0\n\n\xE2\x98\xBA\xC3\xA9\xE2\x97\x99\n");
 }
 
