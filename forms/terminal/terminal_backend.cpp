@@ -107,15 +107,24 @@ TerminalCodes terminal_codes() {
   codes.reverse = terminal_string("rev");
   const std::string setaf = terminal_string("setaf");
   const std::string setab = terminal_string("setab");
-  for (int colour = 0; colour < 16; ++colour) {
-    const auto index = static_cast<std::size_t>(colour);
-    codes.fore[index] = filled_terminal_string(setaf, colour);
-    codes.back[index] = filled_terminal_string(setab, colour);
-  }
+  codes.fore = [setaf](int colour) { return filled_terminal_string(setaf, colour); };
+  codes.back = [setab](int colour) { return filled_terminal_string(setab, colour); };
+  // The moves of nearly every terminal are ECMA-48's own, written here without the
+  // description's interpreter.
   const std::string cup = terminal_string("cup");
-  codes.move = [cup](int row, int column) { return filled_terminal_string(cup, row, column); };
+  if (cup == "\033[%i%p1%d;%p2%dH") {
+    codes.move = [](int row, int column) {
+      return "\033[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+    };
+  } else {
+    codes.move = [cup](int row, int column) { return filled_terminal_string(cup, row, column); };
+  }
   const std::string hpa = terminal_string("hpa");
-  if (!hpa.empty()) codes.move_in_row = [hpa](int column) { return filled_terminal_string(hpa, column); };
+  if (hpa == "\033[%i%p1%dG") {
+    codes.move_in_row = [](int column) { return "\033[" + std::to_string(column + 1) + "G"; };
+  } else if (!hpa.empty()) {
+    codes.move_in_row = [hpa](int column) { return filled_terminal_string(hpa, column); };
+  }
   return codes;
 }
 

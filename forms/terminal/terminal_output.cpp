@@ -92,21 +92,46 @@ std::string TerminalOutput::update(const Screen* front, const Screen& screen, in
       put(out, top + cursor->row, left + column, screen.at(cursor->row, column), left + columns);
     }
   }
+  const auto in_tail = [&](int row, int column) {
+    return has_tail && row == cursor->row && column >= tail_start && column < cursor->column;
+  };
   for (int row = 0; row < rows; ++row) {
     if (front != nullptr && same_row(*front, screen, row, columns)) continue;
-    for (int column = 0; column < columns; ++column) {
-      if (!changed(row, column)) continue;
-      if (has_tail && row == cursor->row && column >= tail_start && column < cursor->column) {
+    for (int column = 0; column < columns;) {
+      if (!changed(row, column)) {
+        ++column;
+      } else if (in_tail(row, column)) {
         if (!tail_first) tail.push_back({row, column});
-        continue;
+        ++column;
+      } else {
+        column = send_run(out, screen, changed, in_tail, top, left, row, column, columns);
       }
-      fill_gap(out, screen, top, left, row, column);
-      put(out, top + row, left + column, screen.at(row, column), left + columns);
     }
   }
   for (const Place& place : tail) put(out, top + place.row, left + place.column, screen.at(place.row, place.column), left + columns);
   if (cursor) move_to(out, top + cursor->row, left + cursor->column);
   return out;
+}
+
+// Sends the run of changed cells that starts at `column` (up to the tail, if it is in the
+// row): one move to its start, then the cells, the cursor moving on by itself. Returns the
+// column after the run.
+template <typename Changed, typename InTail>
+int TerminalOutput::send_run(std::string& out, const Screen& screen, const Changed& changed, const InTail& in_tail,
+                             int top, int left, int row, int column, int columns) {
+  fill_gap(out, screen, top, left, row, column);
+  move_to(out, top + row, left + column);
+  do {
+    const Cell& cell = screen.at(row, column);
+    const CellLook& cell_look = look(cell);
+    if (!look_ || *look_ != cell_look) set_look(out, cell_look);
+    glyph(out, cell.byte);
+    ++column;
+  } while (column < columns && changed(row, column) && !in_tail(row, column));
+  column_ = left + column;
+  // Past the last column the terminal's cursor is in no agreed place.
+  if (column >= columns) row_ = -1;
+  return column;
 }
 
 // Whether the terminal's cursor stands on the tail's first cell in that cell's look.
@@ -152,6 +177,14 @@ void TerminalOutput::move_to(std::string& out, int row, int column) {
   column_ = column;
 }
 
+// A colour's control string, filled in on its first use: a screen uses a few of them.
+const std::string& TerminalOutput::colour_code(std::array<std::optional<std::string>, 16>& filled,
+                                               const std::function<std::string(int)>& fill, short colour) {
+  std::optional<std::string>& code = filled[static_cast<std::size_t>(colour & 15)];
+  if (!code) code = fill ? fill(colour) : std::string();
+  return *code;
+}
+
 // Filling in a move costs more than the rest of sending a cell: each is filled in once.
 const std::string& TerminalOutput::move_code(int row, int column) {
   std::string& move = moves_[row * 65536 + column];
@@ -173,8 +206,8 @@ void TerminalOutput::set_look(std::string& out, const CellLook& look) {
   const CellLook before = reset ? CellLook{} : *look_;
   if (look.bold && !before.bold) out += codes_.bold;
   if (look.reverse && !before.reverse) out += codes_.reverse;
-  if (look.fore >= 0 && look.fore != before.fore) out += codes_.fore[static_cast<std::size_t>(look.fore)];
-  if (look.back >= 0 && look.back != before.back) out += codes_.back[static_cast<std::size_t>(look.back)];
+  if (look.fore >= 0 && look.fore != before.fore) out += colour_code(fore_codes_, codes_.fore, look.fore);
+  if (look.back >= 0 && look.back != before.back) out += colour_code(back_codes_, codes_.back, look.back);
   look_ = look;
 }
 

@@ -21,8 +21,8 @@ struct TerminalCodes {
   std::string reset;                     // all attributes off (sgr0)
   std::string bold;
   std::string reverse;
-  std::array<std::string, 16> fore;      // set the foreground to a terminal colour number
-  std::array<std::string, 16> back;      // set the background
+  std::function<std::string(int colour)> fore;  // set the foreground to a terminal colour number
+  std::function<std::string(int colour)> back;  // set the background
   std::function<std::string(int row, int column)> move;      // cursor to a terminal cell
   std::function<std::string(int column)> move_in_row;        // empty when the terminal has none
 };
@@ -57,8 +57,13 @@ class TerminalOutput {
   bool tail_can_go_first(const Screen& screen, int top, int left, int row, int tail_start) const;
   void fill_gap(std::string& out, const Screen& screen, int top, int left, int row, int column);
   void put(std::string& out, int row, int column, const Cell& cell, int right);
+  template <typename Changed, typename InTail>
+  int send_run(std::string& out, const Screen& screen, const Changed& changed, const InTail& in_tail, int top,
+               int left, int row, int column, int columns);
   void move_to(std::string& out, int row, int column);
   const std::string& move_code(int row, int column);
+  static const std::string& colour_code(std::array<std::optional<std::string>, 16>& filled,
+                                        const std::function<std::string(int)>& fill, short colour);
   const std::string& move_in_row_code(int column);
   void set_look(std::string& out, const CellLook& look);
   void glyph(std::string& out, std::uint8_t byte) const;
@@ -73,6 +78,8 @@ class TerminalOutput {
   TerminalCodes codes_;
   std::array<CellLook, 256> looks_;    // by foreground * 16 + background
   std::array<GlyphBytes, 256> glyphs_;  // by byte
+  std::array<std::optional<std::string>, 16> fore_codes_;  // filled in on first use
+  std::array<std::optional<std::string>, 16> back_codes_;
   std::unordered_map<int, std::string> moves_;         // by row * 65536 + column
   std::unordered_map<int, std::string> moves_in_row_;  // by column
   int row_ = -1;  // the terminal's cursor (terminal cells); -1 when not known

@@ -14,10 +14,8 @@ TerminalCodes marked_codes(bool move_in_row = true) {
   codes.reset = "<0>";
   codes.bold = "<B>";
   codes.reverse = "<R>";
-  for (int colour = 0; colour < 16; ++colour) {
-    codes.fore[static_cast<std::size_t>(colour)] = "<f" + std::to_string(colour) + ">";
-    codes.back[static_cast<std::size_t>(colour)] = "<b" + std::to_string(colour) + ">";
-  }
+  codes.fore = [](int colour) { return "<f" + std::to_string(colour) + ">"; };
+  codes.back = [](int colour) { return "<b" + std::to_string(colour) + ">"; };
   codes.move = [](int row, int column) { return "<" + std::to_string(row) + ";" + std::to_string(column) + ">"; };
   if (move_in_row) codes.move_in_row = [](int column) { return "<G" + std::to_string(column) + ">"; };
   return codes;
