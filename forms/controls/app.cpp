@@ -150,8 +150,10 @@ void App::refresh(const Form& form) {
 }
 
 void App::present() {
-  if (repaint_all_ || screen_.rows() != rows_ || screen_.columns() != columns_) {
+  if (screen_.rows() != rows_ || screen_.columns() != columns_) {
     screen_ = draw();
+  } else if (repaint_all_) {
+    paint_region(screen_, {0, 0, rows_, columns_});  // into the screen kept, every cell anew
   } else {
     for (const Control* control : dirty_) {
       const Form* form = control->form();

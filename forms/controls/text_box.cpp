@@ -224,13 +224,21 @@ void TextBox::paint(Painter& painter) const {
   const bool selection_shown = form() == nullptr || has_focus();
   const int selected_from = selection_start();
   const int selected_to = selection_end();
+  const std::string_view text = text_;
   for (int row = 0; row < rows; ++row) {
-    for (int column = 0; column < columns; ++column) {
-      const int offset = first + row * columns + column;
-      if (offset >= length()) return;
-      const bool selected = selection_shown && offset >= selected_from && offset < selected_to;
-      painter.put(area.top + row, area.left + column, static_cast<std::uint8_t>(text_[static_cast<std::size_t>(offset)]),
-                  selected ? back : fore, selected ? fore : back);
+    const int row_start = first + row * columns;
+    if (row_start >= length()) return;
+    const int row_end = std::min(row_start + columns, length());
+    // The row in runs of one look: before the selection, in it, after it.
+    for (int from = row_start; from < row_end;) {
+      const bool selected = selection_shown && from >= selected_from && from < selected_to;
+      int to = row_end;
+      if (selection_shown && from < selected_from) to = std::min(to, selected_from);
+      if (selected) to = std::min(to, selected_to);
+      painter.text(area.top + row, area.left + (from - row_start),
+                   text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)), selected ? back : fore,
+                   selected ? fore : back);
+      from = to;
     }
   }
 }

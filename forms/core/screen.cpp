@@ -45,6 +45,7 @@ char AccessCaption::key() const {
 }
 
 AccessCaption parse_access_caption(std::string_view caption) {
+  if (caption.find('&') == std::string_view::npos) return {std::string(caption), -1};
   AccessCaption parsed;
   for (std::size_t i = 0; i < caption.size(); ++i) {
     if (caption[i] == '&' && i + 1 < caption.size()) {
