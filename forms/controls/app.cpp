@@ -116,17 +116,29 @@ Screen App::draw() const {
 void App::paint_region(Screen& screen, const Rect& region) const {
   Painter background(screen, region);
   background.fill({0, 0, rows_, columns_}, ' ', kLightGrey, kBlack);
-  for (const Form* form : shown_) paint_tree(screen, *form, *form, region);
+  for (const Form* form : shown_) {
+    // The controls that hold others: only their children are looked for.
+    std::vector<const Control*> containers = {form};
+    for (const Control* child : form->controls()) {
+      const Control* container = child->container();
+      if (std::find(containers.begin(), containers.end(), container) == containers.end()) containers.push_back(container);
+    }
+    paint_tree(screen, *form, *form, region, containers);
+  }
 }
 
-void App::paint_tree(Screen& screen, const Form& form, const Control& control, const Rect& region) const {
+void App::paint_tree(Screen& screen, const Form& form, const Control& control, const Rect& region,
+                     const std::vector<const Control*>& containers) const {
   const Rect area = form.screen_area(control).intersect(region);
   if (area.empty()) return;
   const Rect origin = form.unclipped_area(control);
   Painter painter(screen, area, origin.top, origin.left);
   control.paint(painter);
+  if (std::find(containers.begin(), containers.end(), &control) == containers.end()) return;
   for (const Control* child : form.controls()) {
-    if (child != &form && child->container() == &control && child->visible()) paint_tree(screen, form, *child, region);
+    if (child != &form && child->container() == &control && child->visible()) {
+      paint_tree(screen, form, *child, region, containers);
+    }
   }
 }
 

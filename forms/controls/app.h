@@ -92,7 +92,8 @@ class App {
     dirty_.clear();
   }
   void paint_region(Screen& screen, const Rect& region) const;
-  void paint_tree(Screen& screen, const Form& form, const Control& control, const Rect& region) const;
+  void paint_tree(Screen& screen, const Form& form, const Control& control, const Rect& region,
+                  const std::vector<const Control*>& containers) const;
   // Destroys the unloaded forms that no event of theirs is being handled in any more.
   void collect_unloaded();
 
