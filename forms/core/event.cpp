@@ -132,6 +132,5 @@ std::string Event::to_string() const {
   return "event";
 }
 
-std::ostream& operator<<(std::ostream& out, const Event& event) { return out << event.to_string(); }
 
 }  // namespace forms

@@ -57,6 +57,7 @@ struct Event {
   bool operator==(const Event&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Event& event);
+// For test failures; inline, so that the program itself never links the streams.
+inline std::ostream& operator<<(std::ostream& out, const Event& event) { return out << event.to_string(); }
 
 }  // namespace forms
