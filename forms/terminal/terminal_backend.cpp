@@ -181,11 +181,11 @@ struct TerminalBackend::State {
   void take_over();
   void give_back();
   void present(const Screen& virtual_screen, const std::optional<Cursor>& cursor);
-  void start_over(const TerminalLayout& new_layout);
-  void clear_terminal();
-  void draw_notice();
+  void start_over(std::string& out, const TerminalLayout& new_layout);
+  void clear_terminal(std::string& out) const;
+  void draw_notice(std::string& out);
   std::optional<Cursor> shown_cursor(const std::optional<Cursor>& cursor) const;
-  void set_cursor_shape(int shape);
+  void set_cursor_shape(std::string& out, int shape);
 
   Event next_event();
   std::optional<Event> poll_event();
@@ -219,55 +219,57 @@ void TerminalBackend::State::give_back() {
 }
 
 // The cells are sent by our own output, which knows what the terminal shows and sends only
-// what changed, in one write.
+// what changed; a present is one write.
 void TerminalBackend::State::present(const Screen& virtual_screen, const std::optional<Cursor>& cursor) {
   const TerminalSignals::Output output(signals);
   const TerminalLayout new_layout = layout_for(size.rows, size.columns, virtual_screen.rows(), virtual_screen.columns());
   const bool same_shape = front && front->rows() == virtual_screen.rows() && front->columns() == virtual_screen.columns();
+  std::string out;
   if (full_redraw || new_layout != layout || !same_shape) {
-    start_over(new_layout);
-    if (!layout.fits) draw_notice();
+    start_over(out, new_layout);
+    if (!layout.fits) draw_notice(out);
   }
-  if (!layout.fits) return;
-  const std::optional<Cursor> caret = shown_cursor(cursor);
-  write_all(writer.update(front ? &*front : nullptr, virtual_screen, layout.top, layout.left, layout.rows,
-                          layout.columns, caret));
-  front = virtual_screen;
-  set_cursor_shape(!caret ? 0 : caret->overwrite ? 2 : 1);
+  if (layout.fits) {
+    const std::optional<Cursor> caret = shown_cursor(cursor);
+    out += writer.update(front ? &*front : nullptr, virtual_screen, layout.top, layout.left, layout.rows,
+                         layout.columns, caret);
+    front = virtual_screen;
+    set_cursor_shape(out, !caret ? 0 : caret->overwrite ? 2 : 1);
+  }
+  write_all(out);
 }
 
 // After a resize or a return from suspension the terminal's contents are unknown: the whole
 // terminal is cleared, and every cell is sent again.
-void TerminalBackend::State::start_over(const TerminalLayout& new_layout) {
+void TerminalBackend::State::start_over(std::string& out, const TerminalLayout& new_layout) {
   layout = new_layout;
   front.reset();
   full_redraw = false;
-  clear_terminal();
+  clear_terminal(out);
   writer.forget();
 }
 
-void TerminalBackend::State::clear_terminal() {
-  std::string bytes = controls.reset;
+void TerminalBackend::State::clear_terminal(std::string& out) const {
+  out += controls.reset;
   if (!controls.clear.empty()) {
-    bytes += controls.clear;
-  } else {
-    const std::string cup = terminal_string("cup");
-    for (int row = 0; row < size.rows; ++row) {
-      bytes += filled_terminal_string(cup, row, 0);
-      bytes.append(static_cast<std::size_t>(size.columns - (row == size.rows - 1 ? 1 : 0)), ' ');
-    }
+    out += controls.clear;
+    return;
   }
-  write_all(bytes);
+  const std::string cup = terminal_string("cup");
+  for (int row = 0; row < size.rows; ++row) {
+    out += filled_terminal_string(cup, row, 0);
+    out.append(static_cast<std::size_t>(size.columns - (row == size.rows - 1 ? 1 : 0)), ' ');
+  }
 }
 
-void TerminalBackend::State::draw_notice() {
+void TerminalBackend::State::draw_notice(std::string& out) {
   const int length = std::min(static_cast<int>(kTooSmallNotice.size()), size.columns);
   const int row = size.rows / 2;
   const int column = (size.columns - length) / 2;
-  write_all(filled_terminal_string(terminal_string("cup"), row, column) +
-            std::string(kTooSmallNotice.substr(0, static_cast<std::size_t>(length))));
+  out += filled_terminal_string(terminal_string("cup"), row, column);
+  out += kTooSmallNotice.substr(0, static_cast<std::size_t>(length));
   writer.forget();
-  set_cursor_shape(0);
+  set_cursor_shape(out, 0);
 }
 
 std::optional<Cursor> TerminalBackend::State::shown_cursor(const std::optional<Cursor>& cursor) const {
@@ -276,9 +278,9 @@ std::optional<Cursor> TerminalBackend::State::shown_cursor(const std::optional<C
   return shown ? cursor : std::nullopt;
 }
 
-void TerminalBackend::State::set_cursor_shape(int shape) {
+void TerminalBackend::State::set_cursor_shape(std::string& out, int shape) {
   if (shape == cursor_shape) return;
-  write_all(controls.cursor_shape[shape]);
+  out += controls.cursor_shape[shape];
   cursor_shape = shape;
 }
 
