@@ -1,5 +1,6 @@
 #include "editor/korvex_form.h"
 
+#include "editor/block_positions.h"
 #include "editor/handlers.h"
 
 namespace korvex {
@@ -139,6 +140,8 @@ void KorvexForm::bind_handlers() {
   exit_bt->on_click = [this] { exit_bt_click(*this); };
   on_click = [] {};
   key_display->on_change = [] {};
+  start_byte->on_change = [this] { tell_block_positions(*this); };
+  file_size->on_change = [this] { tell_block_positions(*this); };
   key_preview = [this](const forms::Event& event) { return take_shortcut(event); };
   text1->set_byte_codes(true);
 }
@@ -152,6 +155,10 @@ bool KorvexForm::take_shortcut(const forms::Event& event) {
   }
   if (ctrl_letter && event.byte == 'F') {
     find_key(*this);
+    return true;
+  }
+  if (event.key == forms::Key::kF2 && event.modifiers == 0) {
+    text1->set_hex_view(!text1->hex_view());
     return true;
   }
   if (event.key == forms::Key::kF3 && (event.modifiers & ~forms::kShift) == 0) {

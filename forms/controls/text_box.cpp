@@ -9,6 +9,7 @@ namespace forms {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr int kWheelRows = 3;  // rows one notch of the wheel turns
 
 bool is_movement(Key key) {
   switch (key) {
@@ -30,6 +31,8 @@ void TextBox::set_text(std::string text) {
   text_ = std::move(text);
   anchor_ = caret_ = 0;
   first_row_ = first_column_ = 0;
+  digit_ = 0;
+  hex_paste_.clear();
   byte_code_.cancel();
   if (changed) raise(on_change);
 }
@@ -55,6 +58,7 @@ void TextBox::set_selection_length(int count) {
 void TextBox::focus_changed(bool) {
   selected_on_focus_ = false;
   pasted_cr_ = false;
+  hex_paste_.clear();
   byte_code_.cancel();
 }
 
@@ -65,15 +69,22 @@ void TextBox::set_selection(int anchor, int caret) {
   if (has_focus()) selected_on_focus_ = true;
 }
 
-bool TextBox::handle_key(const Event& event) {
+bool TextBox::handle_key(const Event& event) { return take_key(event, false); }
+
+// `typed_by_code`: the byte of a complete Ctrl+V code, which goes in as a character typed in
+// the character view does, in either view.
+bool TextBox::take_key(const Event& event, bool typed_by_code) {
   const bool after_pasted_cr = pasted_cr_;
   pasted_cr_ = false;
-  if (byte_codes_) {
+  if (byte_codes_ && !typed_by_code) {
     if (const std::optional<bool> used = take_byte_code(event)) return *used;
   }
   if (!uses_key(event)) return false;
+  // A paste whose end was never marked ends at the next key that was not pasted.
+  if (!hex_paste_.empty() && (event.modifiers & kPasted) == 0 && finish_hex_paste()) raise(on_change);
   if (event.key == Key::kCharacter) raise(on_key_press, event.key_code(), shift_state(event));
-  const bool changed = apply_key(event, after_pasted_cr);
+  const bool changed =
+      hex_shown() ? apply_hex_key(event, after_pasted_cr, typed_by_code) : apply_key(event, after_pasted_cr);
   scroll_to_caret();
   if (changed) raise(on_change);
   raise(on_key_release, event.key_code(), shift_state(event));
@@ -98,9 +109,9 @@ std::optional<bool> TextBox::take_byte_code(const Event& event) {
   const ByteCodeEntry::Outcome outcome = byte_code_.feed(event);
   switch (outcome.kind) {
     case Kind::kPassed: return std::nullopt;
-    case Kind::kTyped: return handle_key(Event::character(outcome.byte));
+    case Kind::kTyped: return take_key(Event::character(outcome.byte), true);
     case Kind::kRefused:
-      if (form() != nullptr) form()->app().beep();
+      refuse();
       [[fallthrough]];
     case Kind::kHeld:
       raise(on_key_release, event.key_code(), shift_state(event));
@@ -111,11 +122,19 @@ std::optional<bool> TextBox::take_byte_code(const Event& event) {
 
 bool TextBox::handle_mouse(const Event& event, int row, int column) {
   if (event.type != Event::Type::kMouse) return false;
+  if (multi_line_ && (event.mouse == MouseAction::kWheelUp || event.mouse == MouseAction::kWheelDown)) {
+    scroll_rows(event.mouse == MouseAction::kWheelUp ? -kWheelRows : kWheelRows);
+    return true;
+  }
   if (event.mouse != MouseAction::kClick && event.mouse != MouseAction::kDoubleClick) return false;
   const Rect area = interior();
   if (!area.contains(row, column)) return false;
   const int cell_row = row - area.top;
   const int cell_column = column - area.left;
+  if (hex_shown()) {
+    click_hex(cell_row, cell_column);
+    return true;
+  }
   const int offset = multi_line_ ? (first_row_ + cell_row) * grid_width() + cell_column : first_column_ + cell_column;
   move_caret(offset, false);
   scroll_to_caret();
@@ -126,7 +145,7 @@ bool TextBox::uses_key(const Event& event) const {
   // Alt+letters are access keys and Tab and Esc belong to the form; Enter only to a multi-line box.
   if (event.type != Event::Type::kKey || (event.modifiers & kAlt)) return false;
   switch (event.key) {
-    case Key::kCharacter: return (event.modifiers & kCtrl) == 0;
+    case Key::kCharacter: return (event.modifiers & kCtrl) == 0 || (hex_shown() && is_column_switch(event));
     case Key::kEnter: case Key::kPageUp: case Key::kPageDown: return multi_line_;
     case Key::kBackspace: case Key::kDelete: case Key::kInsert: return true;
     default: return is_movement(event.key);
@@ -201,8 +220,7 @@ void TextBox::scroll_to_caret() {
   if (multi_line_) {
     const int rows = visible_rows();
     const int caret_row = caret_ / grid_width();
-    const int last_first_row = std::max(0, length() / grid_width() - rows + 1);
-    first_row_ = std::clamp(first_row_, 0, last_first_row);
+    first_row_ = std::clamp(first_row_, 0, last_first_row());
     first_row_ = std::clamp(first_row_, caret_row - rows + 1, caret_row);
   } else {
     const int columns = std::max(1, interior().width);
@@ -212,8 +230,16 @@ void TextBox::scroll_to_caret() {
   }
 }
 
+void TextBox::scroll_rows(int rows) { first_row_ = std::clamp(first_row_ + rows, 0, last_first_row()); }
+
+int TextBox::last_first_row() const { return std::max(0, length() / grid_width() - visible_rows() + 1); }
+
 void TextBox::paint(Painter& painter) const {
   paint_face(painter);
+  if (hex_shown()) {
+    paint_hex(painter);
+    return;
+  }
   const Rect area = interior();
   const auto fore = static_cast<std::uint8_t>(fore_colour());
   const auto back = static_cast<std::uint8_t>(back_colour());
@@ -246,6 +272,7 @@ void TextBox::paint(Painter& painter) const {
 std::optional<Cursor> TextBox::cursor() const {
   const Rect area = interior();
   if (area.empty()) return std::nullopt;
+  if (hex_shown()) return hex_cursor();
   const int row = multi_line_ ? caret_ / grid_width() - first_row_ : 0;
   const int column = multi_line_ ? caret_ % grid_width() : caret_ - first_column_;
   if (row < 0 || row >= area.height || column < 0 || column >= area.width) return std::nullopt;
@@ -256,7 +283,7 @@ int TextBox::length() const { return static_cast<int>(text_.size()); }
 
 int TextBox::selection_end() const { return std::max(anchor_, caret_); }
 
-int TextBox::grid_width() const { return std::max(1, interior().width); }
+int TextBox::grid_width() const { return hex_shown() ? HexLayout::kBytesPerRow : std::max(1, interior().width); }
 
 int TextBox::visible_rows() const { return std::max(1, interior().height); }
 

@@ -7,6 +7,8 @@
 
 #include "forms/controls/byte_code_entry.h"
 #include "forms/controls/control.h"
+#include "forms/controls/hex_editing.h"
+#include "forms/controls/hex_layout.h"
 
 // A text box. Single-line: one row that scrolls sideways to keep the caret visible.
 // Multi-line: a grid as wide as the interior in which every byte, CR and LF included, is
@@ -14,6 +16,7 @@
 // inserts CR LF, as does a pasted line end there. Typing inserts at the caret (Insert toggles
 // overwrite) and replaces a selection, which is drawn while the box has the focus. After
 // each key the box has applied, Key Release is raised (the form raises it for the others).
+// A multi-line box also has a hex view of the same text (set_hex_view, text_box_hex.cpp).
 namespace forms {
 
 class TextBox : public Control {
@@ -45,6 +48,22 @@ class TextBox : public Control {
     byte_code_.cancel();
   }
 
+  // The hex view of a multi-line box (off unless set): the same text in rows of 16 bytes
+  // (HexLayout), each row led by the file position of its first byte. The caret stays on
+  // the same byte when the view changes; in the hex view it stands on a digit of the hex
+  // column or on a byte of the glyph column (Ctrl+T moves it across). In the hex column the
+  // digits 0-9, a-f and A-F replace the digit at the caret and Insert adds a 00 byte; a paste
+  // is taken as hex digit pairs, and refused with a beep when it is not. In the glyph
+  // column typed characters replace bytes and a paste goes in as in the character view.
+  // Everything else does in both views what it does in the character view.
+  bool hex_view() const { return hex_view_; }
+  void set_hex_view(bool on);
+  // The file position of the text's first byte and the widest position of its file, for
+  // the hex view's rows (1 and 1 unless set).
+  void set_hex_positions(std::uint64_t first, std::uint64_t widest);
+  bool caret_in_glyphs() const { return in_glyphs_; }
+  int caret_digit() const { return digit_; }  // 0 the high digit, 1 the low one
+
   bool takes_focus() const override { return true; }
   bool wants_enter() const override { return multi_line_; }
   void paint(Painter& painter) const override;
@@ -57,9 +76,23 @@ class TextBox : public Control {
   bool keeps_focus_gained_selection() const override { return selected_on_focus_; }
 
  private:
+  bool take_key(const Event& event, bool typed_by_code);
   bool uses_key(const Event& event) const;
   std::optional<bool> take_byte_code(const Event& event);  // whether the key was used, when it was the entry's
   bool apply_key(const Event& event, bool after_pasted_cr);  // returns whether the text changed
+  bool hex_shown() const { return hex_view_ && multi_line_; }
+  // Returns whether the text changed; `typed_by_code` as for take_key.
+  bool apply_hex_key(const Event& event, bool after_pasted_cr, bool typed_by_code);
+  static bool is_column_switch(const Event& event);  // Ctrl+T
+  void refuse() const;  // a beep for a key the box does not take
+  bool apply_hex_edit(const HexEdit& edit);
+  bool finish_hex_paste();
+  void paint_hex(Painter& painter) const;
+  std::optional<Cursor> hex_cursor() const;
+  void click_hex(int cell_row, int cell_column);
+  HexLayout hex_layout() const;
+  void scroll_rows(int rows);  // multi-line: turns the view only, as the wheel does
+  int last_first_row() const;
   static bool is_pasted_line_end(const Event& event);
   bool paste_line_end(std::uint8_t byte, bool after_pasted_cr);
   bool type_byte(char byte);
@@ -86,6 +119,12 @@ class TextBox : public Control {
   ByteCodeEntry byte_code_;
   bool selected_on_focus_ = false;  // the selection was set since the box got the focus
   bool pasted_cr_ = false;          // the last key was a pasted CR, which a pasted LF completes
+  bool hex_view_ = false;
+  bool in_glyphs_ = false;  // hex view: the caret is in the glyph column
+  int digit_ = 0;           // hex view: the digit of the hex column the caret stands on
+  std::uint64_t first_position_ = 1;
+  std::uint64_t widest_position_ = 1;
+  std::string hex_paste_;   // hex view: a paste into the hex column, taken whole at its end
 };
 
 }  // namespace forms

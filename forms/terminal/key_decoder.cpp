@@ -248,8 +248,13 @@ KeyDecoder::Step KeyDecoder::decode_pasted(std::string_view input, std::size_t& 
     at = character.unfinished ? input.size() : at + 1;
     return Step::kDone;
   }
+  // Whether the character is the paste's last shows in what follows it: wait for that (as
+  // long as for the rest of a key's sequence) when the input ends before it is clear.
+  const std::string_view after = rest.substr(character.length);
+  if (!flushing && after.size() < kPasteEnd.size() && kPasteEnd.starts_with(after)) return Step::kWait;
   at += character.length;
   if (std::optional<Event> pasted = translate_pasted(character.code_point)) {
+    if (after.starts_with(kPasteEnd)) pasted->modifiers |= kPasteLast;
     emit(*pasted);
   } else {
     ++refused_;

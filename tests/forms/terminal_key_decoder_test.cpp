@@ -149,11 +149,21 @@ TEST(KeyDecoder, ALoneEscOAtTheEndIsAltO) {
   EXPECT_EQ(printed(decoder.time_passed(KeyDecoder::kEscapeDelayMs)), printed({Event::alt('O')}));
 }
 
+// The last character of a paste is marked, so that a box can take the paste as a whole; it
+// waits for what follows it, until the escape delay has passed.
 TEST(KeyDecoder, APasteIsCharactersUntilItsEndMarkEvenWhenSplit) {
+  const Event last_a = with(pasted('A'), kPasted | kPasteLast);
   KeyDecoder decoder;
   EXPECT_EQ(printed(decoder.feed("\x1B[200~a\t\r\x1B[A\x1B[20", 0)),
-            printed({pasted('a'), pasted('\t'), pasted('\r'), pasted('\x1B'), pasted('['), pasted('A')}));
-  EXPECT_EQ(printed(decoder.feed("1~b", 5)), printed({typed('b')}));
+            printed({pasted('a'), pasted('\t'), pasted('\r'), pasted('\x1B'), pasted('[')}));
+  EXPECT_EQ(printed(decoder.feed("1~b", 5)), printed({last_a, typed('b')}));
+
+  EXPECT_EQ(printed(decoder.feed("\x1B[200~xA\x1B[201~", 10)), printed({pasted('x'), last_a}));
+  EXPECT_EQ(printed(decoder.feed("\x1B[200~A", 20)), printed({}));
+  EXPECT_EQ(printed(decoder.feed("\x1B[201~", 30)), printed({last_a}));
+  EXPECT_EQ(printed(decoder.feed("\x1B[200~A", 40)), printed({}));
+  EXPECT_EQ(printed(decoder.time_passed(40 + KeyDecoder::kEscapeDelayMs)), printed({pasted('A')}));
+  EXPECT_EQ(printed(decoder.feed("\x1B[201~", 100)), printed({}));
 }
 
 TEST(KeyDecoder, CharactersCodePage850LacksAndBrokenUtf8AreRefused) {

@@ -1,0 +1,63 @@
+#include "forms/controls/hex_layout.h"
+
+#include <algorithm>
+
+namespace forms {
+namespace {
+
+constexpr int kPairCells = 3;       // two digits and the blank after them
+constexpr int kHexCells = 48;       // 16 pairs with their blanks and the wider gap
+constexpr int kGlyphGap = 2;        // blanks between the last pair and the glyphs
+constexpr char kCutStartMark = '\xAE';  // "«": the position begins further left
+constexpr char kDigits[] = "0123456789ABCDEF";
+
+int decimal_digits(std::uint64_t value) {
+  int digits = 1;
+  while (value >= 10) {
+    value /= 10;
+    ++digits;
+  }
+  return digits;
+}
+
+}  // namespace
+
+HexLayout::HexLayout(std::uint64_t widest)
+    : position_cells_(std::min(decimal_digits(widest), kMostPositionCells)),
+      hex_left_(position_cells_ + (position_cells_ < kMostPositionCells ? 2 : 1)) {}
+
+int HexLayout::hex_column(int byte, int digit) const {
+  return hex_left_ + byte * kPairCells + (byte >= kBytesPerRow / 2 ? 1 : 0) + digit;
+}
+
+int HexLayout::glyph_column(int byte) const { return hex_left_ + kHexCells + kGlyphGap + byte; }
+
+std::string HexLayout::position_text(std::uint64_t position) const {
+  std::string digits = std::to_string(position);
+  const auto cells = static_cast<std::size_t>(position_cells_);
+  if (digits.size() > cells) return kCutStartMark + digits.substr(digits.size() - (cells - 1));
+  return std::string(cells - digits.size(), ' ') + digits;
+}
+
+std::string HexLayout::row(std::uint64_t position, std::string_view bytes) const {
+  std::string cells(static_cast<std::size_t>(width()), ' ');
+  cells.replace(0, static_cast<std::size_t>(position_cells_), position_text(position));
+  const int count = std::min(static_cast<int>(bytes.size()), kBytesPerRow);
+  for (int i = 0; i < count; ++i) {
+    const auto byte = static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]);
+    cells[static_cast<std::size_t>(hex_column(i, 0))] = kDigits[byte >> 4];
+    cells[static_cast<std::size_t>(hex_column(i, 1))] = kDigits[byte & 0x0F];
+    cells[static_cast<std::size_t>(glyph_column(i))] = static_cast<char>(byte);
+  }
+  return cells;
+}
+
+HexLayout::Spot HexLayout::spot_at(int column) const {
+  if (column >= glyph_column(0) - 1) return {std::clamp(column - glyph_column(0), 0, kBytesPerRow - 1), 0, true};
+  for (int byte = kBytesPerRow - 1; byte >= 0; --byte) {
+    if (column >= hex_column(byte, 0)) return {byte, std::min(column - hex_column(byte, 0), 1), false};
+  }
+  return {0, 0, false};
+}
+
+}  // namespace forms

@@ -1,0 +1,144 @@
+// The hex view of a multi-line text box: its keys, clicks, caret and painting. Everything
+// else of the box (the selection, movement, scrolling, Backspace and Delete) is the
+// character view's own, on a grid of 16 bytes to a row.
+#include <algorithm>
+
+#include "forms/controls/app.h"
+#include "forms/controls/text_box.h"
+#include "forms/core/hex_pairs.h"
+
+namespace forms {
+namespace {
+
+constexpr int kRow = HexLayout::kBytesPerRow;
+constexpr std::string_view kPasteSeparators = " \t\r\n";  // what may stand between pasted pairs
+
+}  // namespace
+
+bool TextBox::is_column_switch(const Event& event) {
+  return event.key == Key::kCharacter && event.modifiers == kCtrl && event.byte == 'T';
+}
+
+void TextBox::refuse() const {
+  if (form() != nullptr) form()->app().beep();
+}
+
+void TextBox::set_hex_view(bool on) {
+  if (on == hex_view_) return;
+  // The caret keeps its row on the screen where the other view lets it.
+  const int screen_row = caret_ / grid_width() - first_row_;
+  hex_view_ = on;
+  digit_ = 0;
+  hex_paste_.clear();
+  byte_code_.cancel();
+  first_row_ = caret_ / grid_width() - screen_row;
+  scroll_to_caret();
+}
+
+void TextBox::set_hex_positions(std::uint64_t first, std::uint64_t widest) {
+  first_position_ = first;
+  widest_position_ = widest;
+}
+
+HexLayout TextBox::hex_layout() const {
+  const int last_row_start = length() > 0 ? (length() - 1) / kRow * kRow : 0;
+  return HexLayout(std::max(widest_position_, first_position_ + static_cast<std::uint64_t>(last_row_start)));
+}
+
+bool TextBox::apply_hex_key(const Event& event, bool after_pasted_cr, bool typed_by_code) {
+  const bool typed = event.key == Key::kCharacter && !typed_by_code;
+  const bool pasted = (event.modifiers & kPasted) != 0;
+  if (typed && is_column_switch(event)) {
+    in_glyphs_ = !in_glyphs_;
+    digit_ = 0;
+    return false;
+  }
+  if (typed && in_glyphs_ && !pasted) {
+    return apply_hex_edit(bytes_over(text_, selection_start(), selection_end(), caret_, std::string(1, static_cast<char>(event.byte))));
+  }
+  if (typed && !in_glyphs_) {
+    if (pasted) {
+      hex_paste_.push_back(static_cast<char>(event.byte));
+      return (event.modifiers & kPasteLast) != 0 && finish_hex_paste();
+    }
+    const int value = hex_digit_value(event.byte);
+    if (value < 0) {
+      refuse();
+      return false;
+    }
+    return apply_hex_edit(typed_digit(text_, selection_start(), selection_end(), caret_, digit_, value));
+  }
+  if (event.key == Key::kInsert) return apply_hex_edit(zero_byte_at(caret_));
+  if (event.key == Key::kEnter && !in_glyphs_) {
+    refuse();
+    return false;
+  }
+  digit_ = 0;
+  return apply_key(event, after_pasted_cr);
+}
+
+bool TextBox::apply_hex_edit(const HexEdit& edit) {
+  const bool changed = replace(edit.from, edit.to, edit.bytes);
+  anchor_ = caret_ = edit.caret;
+  digit_ = edit.digit;
+  return changed;
+}
+
+bool TextBox::finish_hex_paste() {
+  const std::string pasted = std::exchange(hex_paste_, {});
+  const std::optional<std::string> bytes = bytes_of_hex_pairs(pasted, kPasteSeparators);
+  if (!bytes) {
+    refuse();
+    return false;
+  }
+  return apply_hex_edit(bytes_over(text_, selection_start(), selection_end(), caret_, *bytes));
+}
+
+void TextBox::click_hex(int cell_row, int cell_column) {
+  const HexLayout::Spot spot = hex_layout().spot_at(cell_column);
+  const int offset = (first_row_ + cell_row) * kRow + spot.byte;
+  move_caret(offset, false);
+  in_glyphs_ = spot.glyphs;
+  digit_ = caret_ == offset && !spot.glyphs ? spot.digit : 0;
+  scroll_to_caret();
+}
+
+std::optional<Cursor> TextBox::hex_cursor() const {
+  const Rect area = interior();
+  const HexLayout layout = hex_layout();
+  const int row = caret_ / kRow - first_row_;
+  const int byte = caret_ % kRow;
+  const int column = in_glyphs_ ? layout.glyph_column(byte) : layout.hex_column(byte, digit_);
+  if (row < 0 || row >= area.height || column >= area.width) return std::nullopt;
+  return Cursor{area.top + row, area.left + column, true};  // typing replaces in both columns
+}
+
+void TextBox::paint_hex(Painter& painter) const {
+  const Rect area = interior();
+  const HexLayout layout = hex_layout();
+  const auto fore = static_cast<std::uint8_t>(fore_colour());
+  const auto back = static_cast<std::uint8_t>(back_colour());
+  const bool selection_shown = (form() == nullptr || has_focus()) && selection_length() > 0;
+  const std::string_view text = text_;
+  for (int row = 0; row < area.height; ++row) {
+    const int row_start = (first_row_ + row) * kRow;
+    if (row_start >= length()) return;
+    const std::string_view bytes = text.substr(static_cast<std::size_t>(row_start), kRow);
+    const std::string cells = layout.row(first_position_ + static_cast<std::uint64_t>(row_start), bytes);
+    painter.text(area.top + row, area.left, cells, fore, back);
+    if (!selection_shown) continue;
+    // The selected bytes of the row, drawn inverted in both columns.
+    const int from = std::max(selection_start(), row_start) - row_start;
+    const int to = std::min(selection_end(), row_start + static_cast<int>(bytes.size())) - row_start;
+    if (from >= to) continue;
+    const auto inverted = [&](int first, int last) {
+      painter.text(area.top + row, area.left + first,
+                   std::string_view(cells).substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1)),
+                   back, fore);
+    };
+    inverted(layout.hex_column(from, 0), layout.hex_column(to - 1, 1));
+    inverted(layout.glyph_column(from), layout.glyph_column(to - 1));
+  }
+}
+
+}  // namespace forms
