@@ -25,13 +25,13 @@ void TextBox::refuse() const {
 
 void TextBox::set_hex_view(bool on) {
   if (on == hex_view_) return;
-  // The caret keeps its row on the screen where the other view lets it.
-  const int screen_row = caret_ / grid_width() - first_row_;
+  // The view starts at the same byte as far as the caret lets it.
+  const int first_byte = first_row_ * grid_width();
   hex_view_ = on;
   digit_ = 0;
   hex_paste_.clear();
   byte_code_.cancel();
-  first_row_ = caret_ / grid_width() - screen_row;
+  first_row_ = first_byte / grid_width();
   scroll_to_caret();
 }
 

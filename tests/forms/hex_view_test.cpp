@@ -333,7 +333,8 @@ TEST(TextBoxHexView, TheCaretStaysOnItsByteAcrossViewsAndStandsOnItsDigit) {
   const Cursor on_high = *box.cursor();
   EXPECT_EQ(on_high.column, 1 + 6 + 4 * 3);  // byte 4 of hex row 31
   EXPECT_TRUE(on_high.overwrite);
-  EXPECT_EQ(inside_rows(box)[static_cast<std::size_t>(on_high.row - 1)].substr(0, 4), " 497");
+  EXPECT_EQ(on_high.row, 6) << "the least scroll from the byte that was at the top";
+  EXPECT_EQ(inside_rows(box)[5].substr(0, 4), " 497");
 
   box.handle_key(Event::character('4'));
   EXPECT_EQ(box.cursor()->column, on_high.column + 1) << "on the low digit";
@@ -344,7 +345,7 @@ TEST(TextBoxHexView, TheCaretStaysOnItsByteAcrossViewsAndStandsOnItsDigit) {
   EXPECT_EQ(box.selection_start(), 500);
   ASSERT_TRUE(box.cursor().has_value());
   EXPECT_EQ(box.cursor()->column, 1 + 500 % 78);
-  EXPECT_EQ(box.cursor()->row, on_high.row) << "the caret keeps its row on the screen";
+  EXPECT_EQ(box.cursor()->row, 2) << "from byte 417 at the top: the row of bytes 390 to 467 first";
 }
 
 TEST(TextBoxHexView, PagesTheEndsAndTheWheelScrollByHexRows) {
