@@ -1,6 +1,7 @@
 #include "forms/controls/hex_layout.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace forms {
 namespace {
@@ -32,16 +33,15 @@ int HexLayout::hex_column(int byte, int digit) const {
 
 int HexLayout::glyph_column(int byte) const { return hex_left_ + kHexCells + kGlyphGap + byte; }
 
-std::string HexLayout::position_text(std::uint64_t position) const {
-  std::string digits = std::to_string(position);
-  const auto cells = static_cast<std::size_t>(position_cells_);
-  if (digits.size() > cells) return kCutStartMark + digits.substr(digits.size() - (cells - 1));
-  return std::string(cells - digits.size(), ' ') + digits;
-}
-
-std::string HexLayout::row(std::uint64_t position, std::string_view bytes) const {
-  std::string cells(static_cast<std::size_t>(width()), ' ');
-  cells.replace(0, static_cast<std::size_t>(position_cells_), position_text(position));
+void HexLayout::write_row(Cells& cells, std::uint64_t position, std::string_view bytes) const {
+  cells.fill(' ');
+  // The position right-aligned, its start cut where it is wider than the field.
+  int at = position_cells_;
+  do {
+    cells[static_cast<std::size_t>(--at)] = static_cast<char>('0' + position % 10);
+    position /= 10;
+  } while (position > 0 && at > 0);
+  if (position > 0) cells[0] = kCutStartMark;
   const int count = std::min(static_cast<int>(bytes.size()), kBytesPerRow);
   for (int i = 0; i < count; ++i) {
     const auto byte = static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]);
@@ -49,7 +49,6 @@ std::string HexLayout::row(std::uint64_t position, std::string_view bytes) const
     cells[static_cast<std::size_t>(hex_column(i, 1))] = kDigits[byte & 0x0F];
     cells[static_cast<std::size_t>(glyph_column(i))] = static_cast<char>(byte);
   }
-  return cells;
 }
 
 HexLayout::Spot HexLayout::spot_at(int column) const {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 // The rows of a text box's hex view: 16 bytes to a row, each row the file position of its
@@ -20,6 +20,8 @@ class HexLayout {
  public:
   static constexpr int kBytesPerRow = 16;
   static constexpr int kMostPositionCells = 11;
+  static constexpr int kMostWidth = 78;
+  using Cells = std::array<char, kMostWidth>;
 
   // Rows whose positions reach `widest` at most (0 counts as 1).
   explicit HexLayout(std::uint64_t widest);
@@ -29,12 +31,10 @@ class HexLayout {
   int glyph_column(int byte) const;
   int width() const { return glyph_column(kBytesPerRow - 1) + 1; }
 
-  // The position field of a row, position_cells() wide.
-  std::string position_text(std::uint64_t position) const;
-
-  // A whole row, width() cells: the position, the digit pairs and the bytes themselves (the
-  // screen draws them as glyphs). A short row leaves blanks for its missing bytes.
-  std::string row(std::uint64_t position, std::string_view bytes) const;
+  // A whole row into the first width() cells: the position, the digit pairs and the bytes
+  // themselves (the screen draws them as glyphs). A short row leaves blanks for its missing
+  // bytes; bytes past the 16th are not shown.
+  void write_row(Cells& cells, std::uint64_t position, std::string_view bytes) const;
 
   // What a click in a column of a row names: the byte of the row (0-15), the digit (0 high,
   // 1 low) and whether it lies in the glyphs. Cells between bytes name the byte to their

@@ -120,12 +120,14 @@ void TextBox::paint_hex(Painter& painter) const {
   const auto back = static_cast<std::uint8_t>(back_colour());
   const bool selection_shown = (form() == nullptr || has_focus()) && selection_length() > 0;
   const std::string_view text = text_;
+  HexLayout::Cells cells;
   for (int row = 0; row < area.height; ++row) {
     const int row_start = (first_row_ + row) * kRow;
     if (row_start >= length()) return;
     const std::string_view bytes = text.substr(static_cast<std::size_t>(row_start), kRow);
-    const std::string cells = layout.row(first_position_ + static_cast<std::uint64_t>(row_start), bytes);
-    painter.text(area.top + row, area.left, cells, fore, back);
+    layout.write_row(cells, first_position_ + static_cast<std::uint64_t>(row_start), bytes);
+    const std::string_view shown(cells.data(), static_cast<std::size_t>(layout.width()));
+    painter.text(area.top + row, area.left, shown, fore, back);
     if (!selection_shown) continue;
     // The selected bytes of the row, drawn inverted in both columns.
     const int from = std::max(selection_start(), row_start) - row_start;
@@ -133,8 +135,7 @@ void TextBox::paint_hex(Painter& painter) const {
     if (from >= to) continue;
     const auto inverted = [&](int first, int last) {
       painter.text(area.top + row, area.left + first,
-                   std::string_view(cells).substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1)),
-                   back, fore);
+                   shown.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1)), back, fore);
     };
     inverted(layout.hex_column(from, 0), layout.hex_column(to - 1, 1));
     inverted(layout.glyph_column(from), layout.glyph_column(to - 1));

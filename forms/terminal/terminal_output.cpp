@@ -95,6 +95,10 @@ std::string TerminalOutput::update(const Screen* front, const Screen& screen, in
   const auto in_tail = [&](int row, int column) {
     return has_tail && row == cursor->row && column >= tail_start && column < cursor->column;
   };
+  // A tail that goes last takes the runs of its row that are in its look with it, so that
+  // its look is set once for them all (a hex digit and its glyph, typed in a hex view).
+  const CellLook* tail_look = has_tail && !tail_first ? &look(screen.at(cursor->row, tail_start)) : nullptr;
+  std::vector<int> with_tail;  // the first columns of those runs
   for (int row = 0; row < rows; ++row) {
     if (front != nullptr && same_row(*front, screen, row, columns)) continue;
     for (int column = 0; column < columns;) {
@@ -103,11 +107,15 @@ std::string TerminalOutput::update(const Screen* front, const Screen& screen, in
       } else if (in_tail(row, column)) {
         if (!tail_first) tail.push_back({row, column});
         ++column;
+      } else if (tail_look != nullptr && row == cursor->row && look(screen.at(row, column)) == *tail_look) {
+        with_tail.push_back(column);
+        while (column < columns && changed(row, column) && !in_tail(row, column)) ++column;
       } else {
         column = send_run(out, screen, changed, in_tail, top, left, row, column, columns);
       }
     }
   }
+  for (int column : with_tail) send_run(out, screen, changed, in_tail, top, left, cursor->row, column, columns);
   for (const Place& place : tail) put(out, top + place.row, left + place.column, screen.at(place.row, place.column), left + columns);
   if (cursor) move_to(out, top + cursor->row, left + cursor->column);
   return out;

@@ -225,12 +225,31 @@ void BM_TerminalPage(benchmark::State& state) {
 }
 BENCHMARK(BM_TerminalPage)->Unit(benchmark::kMicrosecond);
 
-// One character typed over the block per iteration (from the first button back to the block
-// with Shift+Tab, overwrite on with Insert); back to the start with Ctrl+Home, untimed,
-// before the caret reaches the end.
+// One key typed over the block per iteration, from the first button back to the block with
+// Shift+Tab; back to the start with Ctrl+Home, untimed, before the caret reaches the end.
+// The character view types characters with overwrite on (Insert); the hex view (F2) types
+// digits, two to a byte, or characters in its glyph column (Ctrl+T).
+enum TypedView { kCharacters, kHexDigits, kHexGlyphs };
+
 void BM_TerminalTypedKey(benchmark::State& state) {
-  run_on_terminal(state, {{"\033[Z", "\033[2~"}, {"K", "O", "R", "V", "E", "X"}, 900, "\033[1;5H"});
+  const std::string back_to_block = "\033[Z";
+  const std::string f2 = "\033OQ";
+  const std::vector<std::string> characters = {"K", "O", "R", "V", "E", "X"};
+  switch (static_cast<TypedView>(state.range(0))) {
+    case kCharacters:
+      state.SetLabel("character view, a character");
+      run_on_terminal(state, {{back_to_block, "\033[2~"}, characters, 900, "\033[1;5H"});
+      return;
+    case kHexDigits:
+      state.SetLabel("hex view, a digit");
+      run_on_terminal(state, {{back_to_block, f2}, {"4", "B", "4", "F", "5", "2", "5", "6", "4", "5", "5", "8"}, 1800, "\033[1;5H"});
+      return;
+    case kHexGlyphs:
+      state.SetLabel("hex view, a character");
+      run_on_terminal(state, {{back_to_block, f2, "\x14"}, characters, 900, "\033[1;5H"});
+      return;
+  }
 }
-BENCHMARK(BM_TerminalTypedKey)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TerminalTypedKey)->Arg(kCharacters)->Arg(kHexDigits)->Arg(kHexGlyphs)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -32,6 +32,13 @@ std::string counting(int count) {
   return text;
 }
 
+// A row as the layout writes it, its width() cells.
+std::string row_of(const HexLayout& layout, std::uint64_t position, std::string_view bytes) {
+  HexLayout::Cells cells;
+  layout.write_row(cells, position, bytes);
+  return {cells.data(), static_cast<std::size_t>(layout.width())};
+}
+
 TEST(HexLayout, PositionsAreRightAlignedToTheWidestAndEveryRowFits78Cells) {
   struct Case {
     std::uint64_t widest;
@@ -59,15 +66,17 @@ TEST(HexLayout, PositionsAreRightAlignedToTheWidestAndEveryRowFits78Cells) {
     EXPECT_EQ(layout.glyph_column(0), c.first_glyph) << c.widest;
     EXPECT_EQ(layout.width(), c.width) << c.widest;
     EXPECT_LE(layout.width(), 78) << c.widest;
-    EXPECT_EQ(layout.position_text(c.position), c.position_text) << c.widest << " " << c.position;
+    EXPECT_EQ(row_of(layout, c.position, "").substr(0, static_cast<std::size_t>(layout.position_cells())),
+              c.position_text)
+        << c.widest << " " << c.position;
   }
 }
 
 TEST(HexLayout, ARowShowsPositionPairsAndGlyphsAndAShortRowLeavesBlanks) {
-  EXPECT_EQ(HexLayout(256).row(1, counting(16)),
+  EXPECT_EQ(row_of(HexLayout(256), 1, counting(16)),
             "  1  00 01 02 03 04 05 06 07  08 09 0A 0B 0C 0D 0E 0F  " + counting(16));
-  EXPECT_EQ(HexLayout(20).row(17, "AB\xFF"), "17  41 42 FF" + std::string(42, ' ') + "AB\xFF" + std::string(13, ' '));
-  EXPECT_EQ(HexLayout(20).row(17, ""), "17" + std::string(68, ' '));
+  EXPECT_EQ(row_of(HexLayout(20), 17, "AB\xFF"), "17  41 42 FF" + std::string(42, ' ') + "AB\xFF" + std::string(13, ' '));
+  EXPECT_EQ(row_of(HexLayout(20), 17, ""), "17" + std::string(68, ' '));
 }
 
 TEST(HexLayout, AClickNamesTheByteAndDigitUnderIt) {

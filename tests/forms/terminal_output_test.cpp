@@ -73,6 +73,9 @@ TEST(TerminalOutput, OnlyChangedCellsGoOutWithTheFewestMovesAndColours) {
        std::nullopt, "<2;0>a<b1> <G3><b0>b"},
       {"the character typed before the caret goes last, so the cursor stops at the caret",
        [](Screen& s) { write(s, 0, 3, "k"); write(s, 2, 5, "77"); }, Cursor{0, 4}, "<2;5>77<0;3>k"},
+      {"the changes in its row and look go last with it: its look is set once",
+       [](Screen& s) { write(s, 0, 3, "k"); write(s, 0, 9, "g"); write(s, 2, 0, "L", kLightGrey, kCyan); }, Cursor{0, 4},
+       "<2;0><b6>L<0;9><b0>g<G3>k"},
       {"after the last column the cursor's place is unknown",
        [](Screen& s) { write(s, 0, 11, "z"); write(s, 1, 0, "y"); }, std::nullopt, "<0;11>z<1;0>y"},
   };
