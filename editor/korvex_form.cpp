@@ -20,7 +20,6 @@ constexpr const char* kMainWindowHelp =
     "Alt+P  Previous block       Alt+S  Save the block in place\n"
     "Alt+V  Save as File         Alt+C  Clear the block\n"
     "Alt+X  Exit (edits not saved are dropped)\n"
-    "\n"
     "Ctrl+G Go To a position     Ctrl+F Find text or bytes\n"
     "F3     Find the next match  Shift+F3 the one before\n"
     "\n"
@@ -29,7 +28,8 @@ constexpr const char* kMainWindowHelp =
     "overwrite on and off; Enter inserts CR LF.\n"
     "Ctrl+V and 3 digits (000-255) or x and 2 hex digits\n"
     "(Ctrl+V x41) type the byte with that code.\n"
-    "\n"
+    "F2 shows it in hex: 0-9, A-F replace the digit, Insert\n"
+    "adds 00, Ctrl+T moves between hex digits and glyphs.\n"
     "The manual: man korvex";
 
 constexpr int kCyan = forms::kCyan;
