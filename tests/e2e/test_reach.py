@@ -132,6 +132,27 @@ class Reach(KorvexTestCase):
         for key in ("Ctrl+F", "F3", "Ctrl+V"):
             self.assertIn(key, text)
 
+    # Esc after Ctrl+V and a digit was the Alt prefix: the code went on after it (Ctrl+V 0,
+    # Esc, a pause, 6 5 typed "A"), and Esc then x at once pressed Exit, dropping the edits.
+    def test_esc_cancels_a_started_code(self):
+        session = self.start_with("small.txt", lambda path: open(path, "wb").write(b"xyz"))
+        self.wait_for_figures(session, (" 1", " 3", " 3", "3"))
+        session.send("BTab")
+        session.send("C-v")
+        session.type("0")
+        session.send("Escape")
+        time.sleep(1.2)
+        session.type("65")
+        session.wait_until(lambda rows: rows[2][1:6] == "65xyz")
+        session.send("C-v")
+        session.type("0")
+        session.send("Escape")
+        time.sleep(0.1)  # past the key decoder's wait for the rest of a sequence
+        session.type("x")
+        rows = session.wait_until(lambda rows: rows[2][1:7] == "65xxyz")
+        self.assertTrue(session.running(), "Esc and x pressed no Exit")
+        self.assertEqual(stat(rows), "READY")
+
 
 if __name__ == "__main__":
     korvex_tmux.main()
