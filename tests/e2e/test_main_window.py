@@ -74,6 +74,22 @@ class Layout(KorvexTestCase):
                 self.assertEqual(face[1:-1].strip(), caption, face)
                 self.assertEqual(rows[row + 1][left:left + width].strip(), "", "the button's second row")
 
+    # README's picture showed a state the window does not start in (the inspector on "l").
+    def test_the_readme_picture_is_the_window_at_start(self):
+        readme = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
+        with open(readme, encoding="utf-8") as f:
+            text = f.read()
+        picture = text[text.index("```\n 1234567890") + 4:].split("```", 1)[0].rstrip("\n").split("\n")
+        self.assertEqual(len(picture), 25)
+        session = self.new_session()
+        with open(os.path.join(session.dir, "hello.txt"), "wb") as fixture:
+            fixture.write(b"Hello, KORVEX!\r\nThis is a small text file.\r\n")
+        session.start(["hello.txt"])
+        session.wait_until("PRESS THE ENTER KEY TO GO ON", 7, 0)
+        session.send("Enter")
+        rows = session.wait_until(lambda rows: "Stat :  READY" in rows[18])
+        self.assertEqual([row.rstrip() for row in rows], [row.rstrip() for row in picture])
+
     def test_colours_of_status_ruler_and_text_box(self):
         session = self.start_main_window()
         cells = session.cells()
