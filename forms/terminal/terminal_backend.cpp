@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -158,6 +159,7 @@ struct TerminalBackend::State {
   std::optional<Screen> front;  // what the terminal shows of the virtual screen
   TerminalLayout layout;
   bool full_redraw = true;
+  bool notice_shown = false;  // the last present showed the notice instead of the screen
   int cursor_shape = -1;  // the cursor shape last sent
   bool finished = false;
   int quit_signal = 0;
@@ -229,6 +231,7 @@ void TerminalBackend::State::present(const Screen& virtual_screen, const std::op
     start_over(out, new_layout);
     if (!layout.fits) draw_notice(out);
   }
+  notice_shown = !layout.fits;
   if (layout.fits) {
     const std::optional<Cursor> caret = shown_cursor(cursor);
     out += writer.update(front ? &*front : nullptr, virtual_screen, layout.top, layout.left, layout.rows,
@@ -262,12 +265,18 @@ void TerminalBackend::State::clear_terminal(std::string& out) const {
   }
 }
 
+// The notice in rows that fit the terminal's width, each row centred, the rows together in
+// the middle.
 void TerminalBackend::State::draw_notice(std::string& out) {
-  const int length = std::min(static_cast<int>(kTooSmallNotice.size()), size.columns);
-  const int row = size.rows / 2;
-  const int column = (size.columns - length) / 2;
-  out += filled_terminal_string(terminal_string("cup"), row, column);
-  out += kTooSmallNotice.substr(0, static_cast<std::size_t>(length));
+  const std::vector<std::string> lines = too_small_notice_rows(size.columns);
+  const int shown = std::min(static_cast<int>(lines.size()), size.rows);
+  const int top = (size.rows - shown) / 2;
+  for (int i = 0; i < shown; ++i) {
+    const std::string& line = lines[static_cast<std::size_t>(i)];
+    const int length = std::min(static_cast<int>(line.size()), size.columns);
+    out += filled_terminal_string(terminal_string("cup"), top + i, (size.columns - length) / 2);
+    out.append(line, 0, static_cast<std::size_t>(length));
+  }
   writer.forget();
   set_cursor_shape(out, 0);
 }
@@ -332,9 +341,15 @@ std::optional<Event> TerminalBackend::State::handle_signals() {
 }
 
 // Decoded events in order; mouse events move onto the virtual screen, or go when they miss it.
+// While the notice hides the window, keys go too (with a beep, pasted text without one): they
+// would act on what nobody sees.
 std::optional<Event> TerminalBackend::State::decoded_event() {
   for (int refused = input.take_refused(); refused > 0; --refused) ring();
   while (std::optional<Event> event = input.take()) {
+    if (event->type == Event::Type::kKey && notice_shown) {
+      if ((event->modifiers & kPasted) == 0) ring();
+      continue;
+    }
     if (event->type != Event::Type::kMouse) return event;
     if (!layout.fits) continue;
     if (std::optional<Event> shown = on_virtual_screen(*event, layout.top, layout.left, layout.rows, layout.columns)) {

@@ -170,6 +170,47 @@ class TerminalSize(KorvexTestCase):
         self.assertTextAt(rows, 0, 1, RULER)
         self.assertFalse(any("80 x 24" in row for row in rows), "notice gone")
 
+    # The notice was cut at 40 columns ("... at least 80 x").
+    def test_the_notice_wraps_to_fit_down_to_20_x_5(self):
+        cases = {(40, 10): ["KORVEX needs a terminal of at least", "80 x 24"],
+                 (20, 5): ["KORVEX needs a", "terminal of at least", "80 x 24"]}
+        session = self.start_main_window()
+        for (width, height), lines in cases.items():
+            with self.subTest(size=(width, height)):
+                session.resize(width, height)
+                rows = session.wait_until(lambda rows: "80 x 24" in "".join(rows))
+                shown = [row.strip() for row in rows if row.strip()]
+                self.assertEqual(shown, lines)
+                for line in lines:
+                    row = next(r for r in rows if r.strip() == line)
+                    self.assertLessEqual(abs(row.index(line) - (width - len(line)) // 2), 1, "centred")
+
+    # With the Open dialog up, "abc", a shrink to 40 x 10, "def", and the window back: the
+    # box read "abcdef". Keys acted on what nobody saw.
+    def test_keys_typed_while_the_notice_hides_the_window_are_dropped(self):
+        session = self.start_main_window()
+        session.send("M-o")
+        session.wait_until(lambda rows: rows[4][16:26] == "File Name:")
+        session.type("abc")
+        session.wait_until("abc ", 4, 28)
+        session.resize(40, 10)
+        session.wait_until(lambda rows: "80 x 24" in "".join(rows))
+        session.type("def")
+        session.send("M-x")
+        time.sleep(0.3)
+        session.resize(80, 25)
+        rows = session.wait_until(lambda rows: rows[4][16:26] == "File Name:")
+        self.assertTextAt(rows, 4, 28, "abc ")
+        session.send("Escape")
+        session.wait_until(lambda rows: "Stat :  READY" in rows[18])
+        session.resize(40, 10)
+        session.wait_until(lambda rows: "80 x 24" in "".join(rows))
+        session.send("M-x")
+        time.sleep(0.3)
+        self.assertTrue(session.running(), "Alt+X pressed no Exit unseen")
+        session.resize(80, 25)
+        session.wait_until(BANNER, 24, 10)
+
     def test_the_window_without_its_banner_and_centred_in_a_larger_terminal(self):
         # (width, height): (top, left) of the window's first cell, whether the banner shows.
         cases = {(80, 24): (0, 0, False), (100, 31): (3, 10, True)}
