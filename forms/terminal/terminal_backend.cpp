@@ -214,9 +214,15 @@ void TerminalBackend::State::take_over() {
 }
 
 // The cursor first goes to the bottom row, where the shell goes on on a terminal without an
-// alternate screen.
+// alternate screen. Once a signal or a hangup ends the program, a terminal that does not read
+// gets what it takes at once and no more.
 void TerminalBackend::State::give_back() {
-  write_all(filled_terminal_string(terminal_string("cup"), size.rows - 1, 0) + leaving_sequence(controls));
+  const std::string bytes = filled_terminal_string(terminal_string("cup"), size.rows - 1, 0) + leaving_sequence(controls);
+  if (quit_signal != 0) {
+    signals.write_without_waiting(bytes);
+  } else {
+    write_all(bytes);
+  }
   tcsetattr(STDOUT_FILENO, TCSANOW, &shell_mode);
 }
 

@@ -36,6 +36,7 @@ std::vector<int> other_fatal_signals() {
 int g_pipe_read = -1;
 int g_pipe_write = -1;
 int g_tty_fd = -1;
+int g_tty_no_wait = -1;  // the terminal opened once more, not blocking; -1 when it could not be
 termios g_saved_mode{};
 char g_restore[512];
 std::size_t g_restore_length = 0;
@@ -49,17 +50,41 @@ struct Installed {
 std::array<Installed, 96> g_installed;
 std::size_t g_installed_count = 0;
 
-// Output stopped (by flow control or by hand) would block the restoring writes for good.
-void restore_terminal_now() {
-  tcflow(g_tty_fd, TCOON);
+// Writes as much as the terminal takes at once and gives up the rest. Async-signal-safe.
+// Through a description of its own where there is one, so that the shell's stays blocking;
+// else the shared one is made non-blocking for the write only.
+void write_what_it_takes(const char* bytes, std::size_t length) {
+  int fd = g_tty_no_wait;
+  int flags = -1;
+  if (fd < 0) {
+    fd = g_tty_fd;
+    flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  }
   std::size_t done = 0;
-  while (done < g_restore_length) {
-    const ssize_t written = write(g_tty_fd, g_restore + done, g_restore_length - done);
+  while (done < length) {
+    const ssize_t written = write(fd, bytes + done, length - done);
     if (written > 0) done += static_cast<std::size_t>(written);
     else if (written < 0 && errno == EINTR) continue;
     else break;
   }
+  if (flags >= 0) fcntl(fd, F_SETFL, flags);
+}
+
+// Output stopped (by flow control or by hand) would block the restoring writes for good, and
+// a terminal that does not read at all would too: what it does not take at once is dropped.
+void restore_terminal_now() {
+  const int saved_errno = errno;
+  tcflow(g_tty_fd, TCOON);
+  write_what_it_takes(g_restore, g_restore_length);
   tcsetattr(g_tty_fd, TCSANOW, &g_saved_mode);
+  errno = saved_errno;
+}
+
+int open_without_waiting(int tty_fd) {
+  char name[256];
+  if (ttyname_r(tty_fd, name, sizeof name) != 0) return -1;
+  return open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 }
 
 void on_pipe_signal(int signal_number) {
@@ -120,6 +145,7 @@ TerminalSignals::TerminalSignals(int tty_fd, const termios& saved, std::string_v
   open_pipe();
   g_active = true;
   g_tty_fd = tty_fd;
+  g_tty_no_wait = open_without_waiting(tty_fd);
   g_saved_mode = saved;
   g_restore_length = std::min(restore.size(), sizeof g_restore);
   std::memcpy(g_restore, restore.data(), g_restore_length);
@@ -147,12 +173,18 @@ TerminalSignals::~TerminalSignals() {
   }
   close(g_pipe_read);
   close(g_pipe_write);
-  g_pipe_read = g_pipe_write = g_tty_fd = -1;
+  if (g_tty_no_wait >= 0) close(g_tty_no_wait);
+  g_pipe_read = g_pipe_write = g_tty_fd = g_tty_no_wait = -1;
   g_restore_length = 0;
   g_active = false;
 }
 
 int TerminalSignals::wake_fd() const { return g_pipe_read; }
+
+void TerminalSignals::write_without_waiting(std::string_view bytes) {
+  tcflow(g_tty_fd, TCOON);
+  write_what_it_takes(bytes.data(), bytes.size());
+}
 
 PendingSignals TerminalSignals::take() {
   PendingSignals pending;
