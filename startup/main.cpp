@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   const char* const* file_words = line.file_words.data();
   forms::TerminalSession terminal;
   forms::Console console;
+  console.set_screen(terminal);
   try {
     // Said before the title screen, which would otherwise wait for an Enter in vain.
     forms::TerminalBackend::check_usable();

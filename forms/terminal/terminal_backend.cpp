@@ -180,7 +180,7 @@ struct TerminalBackend::State {
     give_back();
   }
 
-  void take_over();
+  void take_over(bool on_alternate_screen = false);
   void give_back();
   void present(const Screen& virtual_screen, const std::optional<Cursor>& cursor);
   void start_over(std::string& out, const TerminalLayout& new_layout);
@@ -199,12 +199,13 @@ struct TerminalBackend::State {
   void ring();
 };
 
-// The tty in the window's mode, then the terminal's own modes: alternate screen, keypad
-// keys, cursor hidden, mouse and paste reporting on.
-void TerminalBackend::State::take_over() {
+// The tty in the window's mode, then the terminal's own modes: alternate screen (unless it
+// is shown already), keypad keys, cursor hidden, mouse and paste reporting on.
+void TerminalBackend::State::take_over(bool on_alternate_screen) {
   const termios mode = window_mode(shell_mode);
   tcsetattr(STDOUT_FILENO, TCSANOW, &mode);
-  std::string bytes = controls.enter;
+  std::string bytes = on_alternate_screen ? std::string() : controls.screen_on;
+  bytes += controls.enter;
   bytes += controls.mouse_on;
   bytes += kPasteOn;
   write_all(bytes);
@@ -386,12 +387,18 @@ void TerminalBackend::State::ring() {
   ++beeps;
 }
 
+AlternateScreenCodes TerminalBackend::alternate_screen_codes() {
+  check_terminal_description(STDOUT_FILENO);
+  const TerminalControls controls = terminal_controls();
+  return {controls.screen_on, controls.screen_off};
+}
+
 void TerminalBackend::check_usable() {
   check_standard_streams();
   check_terminal_description(STDOUT_FILENO);
 }
 
-std::unique_ptr<TerminalBackend> TerminalBackend::open() {
+std::unique_ptr<TerminalBackend> TerminalBackend::open(bool on_alternate_screen) {
   check_standard_streams();
   if (g_backend_open) throw TerminalUnavailable("korvex: the terminal is already in use");
   const termios mode = saved_terminal_mode();
@@ -399,7 +406,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open() {
   auto state = std::make_unique<State>(mode, terminal_size(), environment_names_utf8());
   {
     const TerminalSignals::Output output(state->signals);
-    state->take_over();
+    state->take_over(on_alternate_screen);
   }
   g_backend_open = true;
   return std::unique_ptr<TerminalBackend>(new TerminalBackend(std::move(state)));

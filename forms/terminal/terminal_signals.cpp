@@ -40,6 +40,8 @@ int g_tty_no_wait = -1;  // the terminal opened once more, not blocking; -1 when
 termios g_saved_mode{};
 char g_restore[512];
 std::size_t g_restore_length = 0;
+char g_enter_again[128];  // ScreenSignals: what shows the alternate screen again after a stop
+std::size_t g_enter_again_length = 0;
 bool g_active = false;
 volatile sig_atomic_t g_output_depth = 0;  // Output guards alive
 
@@ -106,11 +108,33 @@ void on_quit_signal(int signal_number) {
   on_pipe_signal(signal_number);
 }
 
+// Outside the window a quit signal ends the program as it does while the window is shown.
+void on_quit_signal_outside_window(int signal_number) {
+  restore_terminal_now();
+  _exit(128 + signal_number);
+}
+
 // SA_RESETHAND put the default action back on entry, so raising again ends the process as
 // usual (core dump included) with the terminal already restored.
 void on_fatal_signal(int signal_number) {
   restore_terminal_now();
   raise(signal_number);
+}
+
+// Ctrl+Z outside the window: the shell's screen while stopped. SA_RESETHAND put the default
+// action back and SA_NODEFER lets the raise stop the process here; once it goes on, the
+// handler is put back and the alternate screen shown again.
+void on_stop_signal(int signal_number) {
+  const int saved_errno = errno;
+  write_what_it_takes(g_restore, g_restore_length);
+  raise(signal_number);
+  struct sigaction again {};
+  again.sa_handler = on_stop_signal;
+  again.sa_flags = static_cast<int>(SA_RESTART | SA_RESETHAND | SA_NODEFER);
+  sigemptyset(&again.sa_mask);
+  sigaction(signal_number, &again, nullptr);
+  write_what_it_takes(g_enter_again, g_enter_again_length);
+  errno = saved_errno;
 }
 
 // Called with every signal blocked: a signal the parent set to be ignored is put back to
@@ -138,46 +162,81 @@ void open_pipe() {
   g_pipe_write = ends[1];
 }
 
-}  // namespace
-
-TerminalSignals::TerminalSignals(int tty_fd, const termios& saved, std::string_view restore) {
+void check_none_installed() {
   if (g_active) throw std::logic_error("the terminal signals are already installed");
-  open_pipe();
+}
+
+// What the handlers read, set up before the first is installed.
+void set_up(int tty_fd, const termios& saved, std::string_view restore) {
   g_active = true;
   g_tty_fd = tty_fd;
   g_tty_no_wait = open_without_waiting(tty_fd);
   g_saved_mode = saved;
   g_restore_length = std::min(restore.size(), sizeof g_restore);
   std::memcpy(g_restore, restore.data(), g_restore_length);
+}
 
+// Installs the handlers with every signal blocked meanwhile; `quit_handler` and its flags
+// for the quit signals, then the fatal ones, which restore the terminal and end the process.
+void install_all(void (*quit_handler)(int), int quit_flags, void (*stop_handler)(int), int stop_flags,
+                 bool follow_the_terminal) {
   sigset_t all;
   sigset_t before;
   sigfillset(&all);
   sigprocmask(SIG_BLOCK, &all, &before);
-  // SA_RESTART keeps file reads and writes elsewhere in the program from failing with EINTR.
-  for (int signal_number : kQuitSignals) install(signal_number, on_quit_signal, SA_RESTART, true);
-  install(SIGTSTP, on_pipe_signal, SA_RESTART, true);
-  install(SIGCONT, on_pipe_signal, SA_RESTART, false);
-  install(SIGWINCH, on_pipe_signal, SA_RESTART, false);
+  for (int signal_number : kQuitSignals) install(signal_number, quit_handler, quit_flags, true);
+  install(SIGTSTP, stop_handler, stop_flags, true);
+  if (follow_the_terminal) {
+    install(SIGCONT, on_pipe_signal, SA_RESTART, false);
+    install(SIGWINCH, on_pipe_signal, SA_RESTART, false);
+  }
   const int once = static_cast<int>(SA_RESETHAND | SA_NODEFER);
   for (int signal_number : kFaultSignals) install(signal_number, on_fatal_signal, once, false);
   for (int signal_number : other_fatal_signals()) install(signal_number, on_fatal_signal, once, true);
-  signal(SIGXFSZ, SIG_IGN);
   sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
-TerminalSignals::~TerminalSignals() {
+void tear_down() {
   while (g_installed_count > 0) {
     const Installed& entry = g_installed[--g_installed_count];
     sigaction(entry.signal, &entry.previous, nullptr);
   }
-  close(g_pipe_read);
-  close(g_pipe_write);
   if (g_tty_no_wait >= 0) close(g_tty_no_wait);
-  g_pipe_read = g_pipe_write = g_tty_fd = g_tty_no_wait = -1;
-  g_restore_length = 0;
+  g_tty_fd = g_tty_no_wait = -1;
+  g_restore_length = g_enter_again_length = 0;
   g_active = false;
 }
+
+}  // namespace
+
+TerminalSignals::TerminalSignals(int tty_fd, const termios& saved, std::string_view restore) {
+  check_none_installed();
+  open_pipe();
+  set_up(tty_fd, saved, restore);
+  // SA_RESTART keeps file reads and writes elsewhere in the program from failing with EINTR.
+  install_all(on_quit_signal, SA_RESTART, on_pipe_signal, SA_RESTART, true);
+  signal(SIGXFSZ, SIG_IGN);
+}
+
+TerminalSignals::~TerminalSignals() {
+  tear_down();
+  close(g_pipe_read);
+  close(g_pipe_write);
+  g_pipe_read = g_pipe_write = -1;
+}
+
+ScreenSignals::ScreenSignals(int tty_fd, std::string_view enter, std::string_view leave) {
+  check_none_installed();
+  termios mode{};
+  tcgetattr(tty_fd, &mode);
+  set_up(tty_fd, mode, leave);
+  g_enter_again_length = std::min(enter.size(), sizeof g_enter_again);
+  std::memcpy(g_enter_again, enter.data(), g_enter_again_length);
+  const int once = static_cast<int>(SA_RESTART | SA_RESETHAND | SA_NODEFER);
+  install_all(on_quit_signal_outside_window, SA_RESTART, on_stop_signal, once, false);
+}
+
+ScreenSignals::~ScreenSignals() { tear_down(); }
 
 int TerminalSignals::wake_fd() const { return g_pipe_read; }
 

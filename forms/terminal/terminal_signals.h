@@ -51,4 +51,17 @@ class TerminalSignals {
   };
 };
 
+// The signals while the console draws on the alternate screen outside the window: a signal
+// that ends the process first writes `leave` to `tty_fd` (without waiting for a terminal that
+// does not read) and then ends it, a quit signal with status 128 + its number as in the
+// window, any other as it would have; Ctrl+Z writes `leave` before the process stops and
+// `enter` when it goes on. Never alive together with TerminalSignals.
+class ScreenSignals {
+ public:
+  ScreenSignals(int tty_fd, std::string_view enter, std::string_view leave);
+  ~ScreenSignals();  // the previous handlers come back
+  ScreenSignals(const ScreenSignals&) = delete;
+  ScreenSignals& operator=(const ScreenSignals&) = delete;
+};
+
 }  // namespace forms
