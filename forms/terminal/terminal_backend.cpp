@@ -218,7 +218,8 @@ void TerminalBackend::State::take_over(bool on_alternate_screen) {
 // alternate screen. Once a signal or a hangup ends the program, a terminal that does not read
 // gets what it takes at once and no more.
 void TerminalBackend::State::give_back() {
-  const std::string bytes = filled_terminal_string(terminal_string("cup"), size.rows - 1, 0) + leaving_sequence(controls);
+  const std::string bytes =
+      filled_terminal_string(terminal_string("cup"), size.rows - 1, 0) + leaving_sequence(controls);
   if (quit_signal != 0) {
     signals.write_without_waiting(bytes);
   } else {

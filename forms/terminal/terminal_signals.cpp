@@ -176,8 +176,9 @@ void set_up(int tty_fd, const termios& saved, std::string_view restore) {
   std::memcpy(g_restore, restore.data(), g_restore_length);
 }
 
-// Installs the handlers with every signal blocked meanwhile; `quit_handler` and its flags
-// for the quit signals, then the fatal ones, which restore the terminal and end the process.
+// Installs the handlers with every signal blocked meanwhile: `quit_handler` for the quit
+// signals, `stop_handler` for Ctrl+Z, with `follow_the_terminal` SIGCONT and SIGWINCH into the
+// pipe, and for the fatal ones the handler that restores the terminal and ends the process.
 void install_all(void (*quit_handler)(int), int quit_flags, void (*stop_handler)(int), int stop_flags,
                  bool follow_the_terminal) {
   sigset_t all;
