@@ -220,6 +220,7 @@ class UnreadTerminal(unittest.TestCase):
     def run_until_blocked_then(self, quit, write_number):
         master, slave = pty.openpty()
         self.addCleanup(os.close, master)
+        self.addCleanup(os.close, slave)
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
         modes = lambda: subprocess.run(["stty", "-g"], stdin=slave, capture_output=True, text=True).stdout
         before = modes()
@@ -248,6 +249,10 @@ class UnreadTerminal(unittest.TestCase):
         read_until(b"PRESS THE ENTER KEY TO GO ON")
         os.write(master, b"\r")
         read_until(b"Stat :")
+        try:
+            open(f"/proc/{program.pid}/syscall").close()
+        except OSError as error:
+            self.skipTest(f"cannot tell where the program waits (/proc/PID/syscall: {error.strerror})")
         # From here on nothing reads the terminal: each resize redraws the whole window until a
         # write blocks.
         deadline = time.monotonic() + korvex_tmux.TIMEOUT
@@ -269,7 +274,6 @@ class UnreadTerminal(unittest.TestCase):
         self.assertLess(elapsed, 0.1, f"ended {elapsed * 1000:.0f} ms after the signal")
         self.assertEqual(status, 128 + quit)
         self.assertEqual(modes(), before, "the terminal's modes")
-        os.close(slave)
 
     @staticmethod
     def blocked_in_write(pid, write_number):
