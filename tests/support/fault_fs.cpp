@@ -28,6 +28,7 @@ void FaultFs::reset() {
   calls_.clear();
   open_flags_.clear();
   faults_.clear();
+  every_.clear();
   next_pwrite_error_ = 0;
 }
 
@@ -37,6 +38,7 @@ FaultFs::Verdict FaultFs::record(const char* kind) {
   calls_.emplace_back(kind);
   const std::string& name = calls_.back();
   if (next_pwrite_error_ != 0 && name == "pwrite") return {Verdict::Kind::kFail, std::exchange(next_pwrite_error_, 0)};
+  if (const auto every = every_.find(name); every != every_.end()) return {Verdict::Kind::kFail, every->second};
   for (Fault& fault : faults_) {
     if (fault.sticky_kind == name || fault.index == index) {
       if (fault.mode == Mode::kSticky) fault.sticky_kind = name;
@@ -47,12 +49,26 @@ FaultFs::Verdict FaultFs::record(const char* kind) {
   return {};
 }
 
+int FaultFs::refusal_for(int flags) const {
+  if (refused_flags_ != 0 && (flags & refused_flags_) == refused_flags_) return refusal_error_;
+  // Directories and O_PATH descriptors are opened to be walked, not to read a file.
+  const bool reads_a_file = (flags & (O_DIRECTORY | O_PATH)) == 0 && (flags & O_ACCMODE) != O_WRONLY;
+  if (reading_error_ != 0 && reads_a_file) return reading_error_;
+  return 0;
+}
+
 int FaultFs::open(const std::string& path, int flags, mode_t mode, int& fd) {
   open_flags_.push_back(flags);
   if (const int error = before_call("open")) return error;
-  if (refused_flags_ != 0 && (flags & refused_flags_) == refused_flags_) return refusal_error_;
-  if (reading_error_ != 0 && (flags & O_ACCMODE) != O_WRONLY) return reading_error_;
+  if (const int error = refusal_for(flags)) return error;
   return inner().open(path, flags, mode, fd);
+}
+
+int FaultFs::openat(int dir, const std::string& name, int flags, mode_t mode, int& fd) {
+  open_flags_.push_back(flags);
+  if (const int error = before_call("openat")) return error;
+  if (const int error = refusal_for(flags)) return error;
+  return inner().openat(dir, name, flags, mode, fd);
 }
 
 int FaultFs::close(int fd) {

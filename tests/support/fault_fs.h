@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ class FaultFs : public forms::HostFsWrapper {
   // or more bytes fails it whole.
   void fail_call(std::size_t index, int error, Mode mode = Mode::kOnce);
 
+  // Every call of `kind` ("ftruncate") fails with `error`, from now until the next reset.
+  void fail_every(const std::string& kind, int error) { every_[kind] = error; }
+
   // Every open whose flags hold all bits of `flags` fails with `error` (for O_TMPFILE).
   void refuse_open_flags(int flags, int error);
   // Every open for reading (read-only or read-write) fails with `error`, as for a file that
@@ -45,6 +49,7 @@ class FaultFs : public forms::HostFsWrapper {
 
   // The calls with a fault of their own; every other call fails or goes on in before_call.
   int open(const std::string& path, int flags, mode_t mode, int& fd) override;
+  int openat(int dir, const std::string& name, int flags, mode_t mode, int& fd) override;
   int close(int fd) override;
   int pwrite(int fd, const void* buffer, size_t count, off_t offset, size_t& written) override;
 
@@ -63,9 +68,11 @@ class FaultFs : public forms::HostFsWrapper {
     int error = 0;  // unless the call passes
   };
   Verdict record(const char* kind);
+  int refusal_for(int flags) const;  // an open refused by refuse_open_flags or refuse_reading
 
   std::vector<std::string> calls_;
   std::vector<Fault> faults_;
+  std::map<std::string, int> every_;  // kinds that always fail, with their error
   int next_pwrite_error_ = 0;  // after a short write
   int refused_flags_ = 0;
   int refusal_error_ = 0;
