@@ -21,9 +21,9 @@ constexpr int kChannel = 2;  // Next's and Prev's
 void load_block_at(KorvexForm& window, std::int64_t position, std::int64_t length) {
   const std::int64_t first = block_start_holding(position);
   window.stat->set_caption("PLEASE WAIT");
-  const std::string host_path = host_path_for_loaded_file(window);
-  window.app().files().open_binary_host(kChannel, host_path, true);
-  load_block(window, kChannel, host_path, first, kBlockLimit);
+  const forms::FilePlace place = place_for_loaded_file(window);
+  window.app().files().open_binary_at(kChannel, place, true);
+  load_block(window, kChannel, place, first, kBlockLimit);
   const auto held = static_cast<std::int64_t>(window.text1->text().size());
   const auto offset = static_cast<int>(std::min(position - first, held));
   const auto selected = static_cast<int>(std::clamp<std::int64_t>(length, 0, held - offset));

@@ -32,11 +32,11 @@ void find(KorvexForm& window, const FindRequest& request, bool forward) {
     return;
   }
   const std::int64_t caret = caret_position(window);
-  const std::string host_path = host_path_for_loaded_file(window);
+  const forms::FilePlace place = place_for_loaded_file(window);
   SearchResult result;
   {
     SearchProgressView progress(window);
-    result = search_file(app.dos().host(), host_path, {*bytes, request.hex || request.match_case},
+    result = search_file(app.dos().host(), place, {*bytes, request.hex || request.match_case},
                          forward ? caret + 1 : caret, forward, progress.callback());
   }
   if (result.outcome == SearchResult::Outcome::kStopped) return;

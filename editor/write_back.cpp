@@ -10,6 +10,7 @@
 #include "editor/write_back_questions.h"
 #include "forms/controls/message_box.h"
 #include "forms/core/text.h"
+#include "forms/dos/binary_file.h"
 
 namespace korvex {
 
@@ -21,29 +22,46 @@ bool confirmed(KorvexForm& window, const std::optional<std::string>& question) {
   return !question || forms::ask_yes_no(window.app(), *question);
 }
 
-// Opens the file the block was read from and asks first wherever the write would not simply
-// put the block's bytes back in their place; false when the answer was No (nothing open).
+// Opens the file the block was read from, through the directory the load held, and asks
+// first wherever the write would not simply put the block's bytes back in their place.
+// After every answer the disk is looked at again: when the name no longer leads to the
+// file opened, or that file changed, while a question waited, the question about the file
+// is asked anew (the missing-file one when it is gone). False when an answer was No
+// (nothing open).
 bool open_and_confirm(KorvexForm& window, const LoadRecord& record, const BlockWrite& write) {
   forms::FileChannels& files = window.app().files();
   const std::string& name = window.hold_filename->caption();
-  const bool there = files.identity_at(record.host_path).has_value();
-  if (!there && !confirmed(window, missing_file_question(name))) return false;
-  files.open_binary_host(kChannel, record.host_path);
-  // Asked of the descriptor the bytes go through, so that no other file gets them unasked.
-  const forms::FileIdentity now = files.identity(kChannel);
-  const bool asked_already = !there;
-  if ((asked_already || now == record.identity || confirmed(window, changed_file_question(name))) &&
-      confirmed(window, block_question(write, record, files.length(kChannel)))) {
-    return true;
+  forms::FileIdentity agreed = record.identity;  // the file as the user agreed to write into it
+  bool block_agreed = false;
+  const auto declined = [&files](bool asked_yes) {
+    if (!asked_yes) files.discard(kChannel);
+    return !asked_yes;
+  };
+  for (;;) {
+    const bool there = files.identity_in(record.place).has_value();
+    if (!there && !confirmed(window, missing_file_question(name))) return false;
+    // Asked of the descriptor the bytes go through, so that no other file gets them unasked.
+    files.open_binary_at(kChannel, record.place);
+    const forms::FileIdentity now = files.identity(kChannel);
+    if (!there) {
+      agreed = now;  // made anew just now, as the answer asked
+    } else if (now != agreed) {
+      if (declined(confirmed(window, changed_file_question(name)))) return false;
+      agreed = now;
+    }
+    if (!block_agreed) {
+      if (declined(confirmed(window, block_question(write, record, files.length(kChannel))))) return false;
+      block_agreed = true;
+    }
+    if (files.still_named(kChannel) && files.identity(kChannel) == agreed) return true;
+    files.discard(kChannel);
   }
-  files.discard(kChannel);
-  return false;
 }
 
 // After a write: the file as it is now is the one the next write-back expects.
 void record_write(KorvexForm& window, const BlockWrite& write, const forms::FileIdentity& written) {
   LoadRecord& record = *window.load_record;
-  const auto now = window.app().files().identity_at(record.host_path);
+  const auto now = window.app().files().identity_in(record.place);
   if (now && now->same_file(written)) record.identity = *now;
   record.block_start = write.start;
   record.block_length = write.count;
@@ -62,21 +80,30 @@ void write_back(KorvexForm& window) {
                          count >= 1 ? static_cast<std::int64_t>(count) : 0,
                          static_cast<std::int64_t>(block.size())};
   const LoadRecord* record = current_load(window);
-  if (record == nullptr) {
-    files.open_binary(kChannel, file_name);
-  } else if (!open_and_confirm(window, *record, write)) {
+  for (;;) {
+    if (record == nullptr) {
+      files.open_binary(kChannel, file_name);
+    } else if (!open_and_confirm(window, *record, write)) {
+      window.stat->set_caption("READY");
+      return;
+    }
+    for (std::int64_t k = 1; k <= write.count; ++k) {
+      files.put_byte(kChannel, write.start + k - 1, forms::one_byte_field(forms::substring(block, k, 1)));
+    }
+    const std::optional<forms::FileIdentity> written =
+        record != nullptr ? std::optional(files.identity(kChannel)) : std::nullopt;
+    try {
+      // The bytes reach the disk here, journalled and checked; a failure puts the old ones back.
+      files.close(kChannel);
+    } catch (const forms::FileReplaced&) {
+      // Replaced or removed right before the first byte: nothing was written. Asked again.
+      if (record == nullptr) throw;
+      continue;
+    }
+    if (written) record_write(window, write, *written);
     window.stat->set_caption("READY");
     return;
   }
-  for (std::int64_t k = 1; k <= write.count; ++k) {
-    files.put_byte(kChannel, write.start + k - 1, forms::one_byte_field(forms::substring(block, k, 1)));
-  }
-  const std::optional<forms::FileIdentity> written =
-      record != nullptr ? std::optional(files.identity(kChannel)) : std::nullopt;
-  // The bytes reach the disk here and are checked; a failure puts the old ones back.
-  files.close(kChannel);
-  if (written) record_write(window, write, *written);
-  window.stat->set_caption("READY");
 }
 
 }  // namespace
