@@ -161,6 +161,22 @@ TEST_F(Channels, BlockReadsAndWriteBacksTakeFewCalls) {
   EXPECT_EQ(read_file(temp_.file("big.bin")), std::string(4000, 'x') + std::string(1002, 'y'));
 }
 
+// A block read of a 44-byte file read its bytes, found the end, then filled the cache
+// again from the same place to look past the end: every byte went through pread twice.
+TEST_F(Channels, TheEndOfAFileIsReadOnce) {
+  temp_.write("short.txt", std::string(44, 's'));
+  FaultFs counting(real_host_fs());
+  FileChannels channels(dos_, counting);
+  channels.open_binary(1, dos("short.txt"));
+  counting.reset();
+  std::string block;
+  EXPECT_EQ(channels.get_bytes(1, 1, 1000, block), 44u);
+  EXPECT_EQ(channels.get_byte(1, 45), 0);
+  EXPECT_TRUE(channels.end_of_file(1));
+  EXPECT_EQ(count_of(counting.calls(), "pread"), 2u) << "one read of the bytes, one that finds the end";
+  channels.close(1);
+}
+
 TEST_F(Channels, OnlyRegularFilesOpenAndNothingBlocks) {
   temp_.make_directory("dir");
   ASSERT_EQ(::mkfifo(temp_.file("fifo").c_str(), 0644), 0);
