@@ -52,12 +52,11 @@ std::optional<std::string> start_time_of(HostFs& host, const std::string& pid) {
   return all_digits(start) ? start : "";
 }
 
-// This process's own writer mark, found once.
+// This process's own writer mark, found once per process (a forked child finds its own).
 const TemporaryWriter& this_writer(HostFs& host) {
-  static const TemporaryWriter writer = [&host] {
-    const std::string pid = std::to_string(::getpid());
-    return TemporaryWriter{pid, start_time_of(host, pid).value_or("")};
-  }();
+  static TemporaryWriter writer;
+  const std::string pid = std::to_string(::getpid());
+  if (writer.pid != pid) writer = {pid, start_time_of(host, pid).value_or("")};
   return writer;
 }
 

@@ -1,6 +1,7 @@
 #include "tests/support/fault_fs.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <utility>
@@ -27,8 +28,10 @@ bool FaultFs::fault_hit() const {
 void FaultFs::reset() {
   calls_.clear();
   open_flags_.clear();
+  write_sizes_.clear();
   faults_.clear();
   every_.clear();
+  die_index_ = static_cast<std::size_t>(-1);
   next_pwrite_error_ = 0;
 }
 
@@ -37,6 +40,10 @@ FaultFs::Verdict FaultFs::record(const char* kind) {
   const std::size_t index = calls_.size();
   calls_.emplace_back(kind);
   const std::string& name = calls_.back();
+  if (index == die_index_) {
+    if (name == "pwrite") return {Verdict::Kind::kDie, 0};
+    ::_exit(kDied);
+  }
   if (next_pwrite_error_ != 0 && name == "pwrite") return {Verdict::Kind::kFail, std::exchange(next_pwrite_error_, 0)};
   if (const auto every = every_.find(name); every != every_.end()) return {Verdict::Kind::kFail, every->second};
   for (Fault& fault : faults_) {
@@ -80,7 +87,12 @@ int FaultFs::close(int fd) {
 }
 
 int FaultFs::pwrite(int fd, const void* buffer, size_t count, off_t offset, size_t& written) {
+  write_sizes_.push_back(count);
   const Verdict verdict = record("pwrite");
+  if (verdict.kind == Verdict::Kind::kDie) {
+    if (die_written_ > 0) static_cast<void>(inner().pwrite(fd, buffer, std::min(count, die_written_), offset, written));
+    ::_exit(kDied);
+  }
   if (verdict.kind == Verdict::Kind::kShort && count >= 2) {
     next_pwrite_error_ = verdict.error;
     return inner().pwrite(fd, buffer, count / 2, offset, written);
