@@ -205,6 +205,9 @@ void OutputFile::commit(const std::function<void(int percent)>& progress) {
   bool refused = false;
   NewFile file(host_, target, refused);
   if (refused) {
+    // A directory removed since it was resolved takes no file either.
+    struct stat directory {};
+    if (host_.fstat(target.dir(), directory) == 0 && directory.st_nlink == 0) raise_error(kPathNotFound);
     // A directory we may not write: a file in it that we may write is written in place.
     if (!target.info) raise_error(kPermissionDenied);
     write_over(host_, place_, target, bytes_, progress);
