@@ -75,7 +75,9 @@ class CrashSweepTest : public korvex_test::WriteWindowTest {
     const std::string target_dir = kind.read_only_directory ? dir.make_directory("work/LOCKED") : work;
     const std::string target = kind.save_as ? target_dir + "/TARGET.TXT" : data_;
     if (kind.save_as && kind.old_bytes) dir.write(target.substr(dir.path().size() + 1), *kind.old_bytes);
-    if (kind.second_name) EXPECT_EQ(::link(target.c_str(), (work + "/OTHER.TXT").c_str()), 0);
+    if (kind.second_name) {
+      EXPECT_EQ(::link(target.c_str(), (work + "/OTHER.TXT").c_str()), 0);
+    }
     if (kind.read_only_directory) {
       EXPECT_EQ(::chown(target.c_str(), kNobody, kNobody), 0);
       EXPECT_EQ(::chmod(target_dir.c_str(), 0555), 0);
