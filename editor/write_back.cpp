@@ -43,7 +43,7 @@ bool open_and_confirm(KorvexForm& window, const LoadRecord& record, const BlockW
     // Asked of the descriptor the bytes go through, so that no other file gets them unasked.
     files.open_binary_at(kChannel, record.place);
     const forms::FileIdentity now = files.identity(kChannel);
-    if (!there) {
+    if (!there && files.created(kChannel)) {
       agreed = now;  // made anew just now, as the answer asked
     } else if (now != agreed) {
       if (declined(confirmed(window, changed_file_question(name)))) return false;

@@ -94,6 +94,7 @@ bool BinaryFile::open_once(const FilePlace& target) {
     if (error == 0) {
       can_read_ = attempt.read;
       can_write_ = attempt.write;
+      created_ = (attempt.flags & O_CREAT) != 0;
       break;
     }
     fd_ = -1;

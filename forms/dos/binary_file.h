@@ -44,6 +44,7 @@ class BinaryFile {
 
   bool can_read() const { return can_read_; }
   bool can_write() const { return can_write_; }
+  bool created() const { return created_; }  // the open made the file, missing before
   int descriptor() const { return fd_; }  // open until commit() or destruction
   // Whether the name the file was opened under still leads to the open file.
   bool still_named() const;
@@ -91,6 +92,7 @@ class BinaryFile {
   struct stat opened_ {};  // the open file as fstat saw it
   bool can_read_ = false;
   bool can_write_ = false;
+  bool created_ = false;
   std::map<off_t, std::uint8_t> pending_;  // collected writes by offset
   off_t cache_start_ = 0;                  // the file's bytes from cache_start_ on
   std::string cache_;

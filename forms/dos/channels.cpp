@@ -84,6 +84,12 @@ bool FileChannels::still_named(int channel) const {
   return open.binary->still_named();
 }
 
+bool FileChannels::created(int channel) const {
+  const Channel& open = opened(channel);
+  if (!open.binary) raise_error(kBadFileNameOrNumber);
+  return open.binary->created();
+}
+
 bool FileChannels::undo_interrupted_write(const FilePlace& place) { return forms::undo_interrupted_write(host_, place); }
 
 void FileChannels::open_output(int channel, std::string_view dos_name) { open_output_at(channel, place_for(dos_name)); }

@@ -55,8 +55,10 @@ class FileChannels {
   // The same for the file a held place's name leads to now.
   void open_binary_at(int channel, const FilePlace& place, bool for_reading_only = false);
 
-  // Whether the name a binary channel was opened under still leads to its open file.
+  // Whether the name a binary channel was opened under still leads to its open file, and
+  // whether its open made the file.
   bool still_named(int channel) const;
+  bool created(int channel) const;
 
   // Puts back a file whose journalled write was cut short (in_place_write.h); true when it did.
   bool undo_interrupted_write(const FilePlace& place);

@@ -164,7 +164,9 @@ TEST_F(LinkRules, ADirectorySwappedAfterTheResolutionRedirectsNoWrite) {
     temp_.write("pub/sub/secret", "the old text");
     reset_secret();
     const FilePlace place = channels_.place_for(dos_path_of(pub + "/sub/secret"));
-    if (!c.swap_after_open) ASSERT_EQ(swap(), 0) << c.what;
+    if (!c.swap_after_open) {
+      ASSERT_EQ(swap(), 0) << c.what;
+    }
     if (c.save) {
       channels_.open_output_at(1, place);
       channels_.print_line(1, "abc");
@@ -172,7 +174,9 @@ TEST_F(LinkRules, ADirectorySwappedAfterTheResolutionRedirectsNoWrite) {
       channels_.open_binary_at(2, place);
       for (std::int64_t p = 1; p <= 3; ++p) channels_.put_byte(2, p, static_cast<std::uint8_t>('a' + p - 1));
     }
-    if (c.swap_after_open) ASSERT_EQ(swap(), 0) << c.what;
+    if (c.swap_after_open) {
+      ASSERT_EQ(swap(), 0) << c.what;
+    }
     channels_.close(c.save ? 1 : 2);
     EXPECT_EQ(read_file(pub + "/old/secret"), c.save ? "abc\r\n" : "abc old text") << c.what;
     EXPECT_EQ(read_file(secret_), kSecret) << c.what;
