@@ -22,17 +22,22 @@ bool confirmed(KorvexForm& window, const std::optional<std::string>& question) {
   return !question || forms::ask_yes_no(window.app(), *question);
 }
 
+// What the user agreed to so far in one write-back: the file as it was when they agreed to
+// write into it, and the block question, once answered.
+struct Agreement {
+  forms::FileIdentity file;
+  bool block = false;
+};
+
 // Opens the file the block was read from, through the directory the load held, and asks
 // first wherever the write would not simply put the block's bytes back in their place.
 // After every answer the disk is looked at again: when the name no longer leads to the
 // file opened, or that file changed, while a question waited, the question about the file
 // is asked anew (the missing-file one when it is gone). False when an answer was No
 // (nothing open).
-bool open_and_confirm(KorvexForm& window, const LoadRecord& record, const BlockWrite& write) {
+bool open_and_confirm(KorvexForm& window, const LoadRecord& record, const BlockWrite& write, Agreement& agreed) {
   forms::FileChannels& files = window.app().files();
   const std::string& name = window.hold_filename->caption();
-  forms::FileIdentity agreed = record.identity;  // the file as the user agreed to write into it
-  bool block_agreed = false;
   const auto declined = [&files](bool asked_yes) {
     if (!asked_yes) files.discard(kChannel);
     return !asked_yes;
@@ -44,16 +49,16 @@ bool open_and_confirm(KorvexForm& window, const LoadRecord& record, const BlockW
     files.open_binary_at(kChannel, record.place);
     const forms::FileIdentity now = files.identity(kChannel);
     if (!there && files.created(kChannel)) {
-      agreed = now;  // made anew just now, as the answer asked
-    } else if (now != agreed) {
+      agreed.file = now;  // made anew just now, as the answer asked
+    } else if (now != agreed.file) {
       if (declined(confirmed(window, changed_file_question(name)))) return false;
-      agreed = now;
+      agreed.file = now;
     }
-    if (!block_agreed) {
+    if (!agreed.block) {
       if (declined(confirmed(window, block_question(write, record, files.length(kChannel))))) return false;
-      block_agreed = true;
+      agreed.block = true;
     }
-    if (files.still_named(kChannel) && files.identity(kChannel) == agreed) return true;
+    if (files.still_named(kChannel) && files.identity(kChannel) == agreed.file) return true;
     files.discard(kChannel);
   }
 }
@@ -81,10 +86,11 @@ void write_back(KorvexForm& window) {
                          count >= 1 ? static_cast<std::int64_t>(count) : 0,
                          static_cast<std::int64_t>(block.size())};
   const LoadRecord* record = current_load(window);
+  Agreement agreed{record != nullptr ? record->identity : forms::FileIdentity{}};
   for (;;) {
     if (record == nullptr) {
       files.open_binary(kChannel, file_name);
-    } else if (!open_and_confirm(window, *record, write)) {
+    } else if (!open_and_confirm(window, *record, write, agreed)) {
       window.stat->set_caption("READY");
       return;
     }
@@ -97,7 +103,8 @@ void write_back(KorvexForm& window) {
       // The bytes reach the disk here, journalled and checked; a failure puts the old ones back.
       files.close(kChannel);
     } catch (const forms::FileReplaced&) {
-      // Replaced or removed right before the first byte: nothing was written. Asked again.
+      // Replaced or removed right before the first byte: nothing was written. Asked about
+      // the file found now; the block's question stays answered.
       if (record == nullptr) throw;
       continue;
     }

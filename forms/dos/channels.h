@@ -48,11 +48,9 @@ class FileChannels {
   // symbolic link raises 75 and creates nothing; through a link that is not trusted
   // (file_place.h) the file opens read-only.
   void open_binary(int channel, std::string_view dos_name);
-  // The same for a host path already resolved from a DOS name (host_path_for_file).
-  // `for_reading_only`: the caller only reads, so an existing file is opened read-only
-  // first; what is found, created or raised is the same.
-  void open_binary_host(int channel, const std::string& host_path, bool for_reading_only = false);
-  // The same for the file a held place's name leads to now.
+  // The same for the file a held place's name leads to now. `for_reading_only`: the caller
+  // only reads, so an existing file is opened read-only first; what is found, created or
+  // raised is the same.
   void open_binary_at(int channel, const FilePlace& place, bool for_reading_only = false);
 
   // Whether the name a binary channel was opened under still leads to its open file, and
