@@ -52,11 +52,12 @@ std::optional<std::string> start_time_of(HostFs& host, const std::string& pid) {
   return all_digits(start) ? start : "";
 }
 
-// This process's own writer mark, found once per process (a forked child finds its own).
+// This process's own writer mark, found once per process (a forked child finds its own);
+// a start time that could not be read is looked for again next time.
 const TemporaryWriter& this_writer(HostFs& host) {
   static TemporaryWriter writer;
   const std::string pid = std::to_string(::getpid());
-  if (writer.pid != pid) writer = {pid, start_time_of(host, pid).value_or("")};
+  if (writer.pid != pid || writer.start.empty()) writer = {pid, start_time_of(host, pid).value_or("")};
   return writer;
 }
 
