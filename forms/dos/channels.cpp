@@ -63,6 +63,13 @@ void FileChannels::open_binary_host(int channel, const std::string& host_path, b
   channels_[channel] = std::move(opening);
 }
 
+void FileChannels::open_binary_read_only(int channel, const std::string& host_path) {
+  if (!valid_number(channel) || channels_[channel]) raise_error(kBadFileNameOrNumber);
+  auto opening = std::make_unique<Channel>();
+  opening->binary = std::make_unique<BinaryFile>(host_, host_path, BinaryFile::Use::kNeverWrite);
+  channels_[channel] = std::move(opening);
+}
+
 void FileChannels::open_output(int channel, std::string_view dos_name) {
   if (!valid_number(channel) || channels_[channel]) raise_error(kBadFileNameOrNumber);
   auto opening = std::make_unique<Channel>();

@@ -44,6 +44,9 @@ class FileChannels {
   // `for_reading_only`: the caller only reads, so an existing file is opened read-only
   // first; what is found, created or raised is the same.
   void open_binary_host(int channel, const std::string& host_path, bool for_reading_only = false);
+  // Opens an existing host file for reading alone: no open for writing is tried, nothing is
+  // created (53 for a missing file), and put_byte raises 70.
+  void open_binary_read_only(int channel, const std::string& host_path);
 
   // Opens an output file: on close the file holds exactly what was printed, created or
   // replacing the old one in one step (its permissions kept, a trusted symlink followed;
