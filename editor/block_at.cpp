@@ -8,6 +8,7 @@
 #include "editor/label_figure.h"
 #include "editor/load_record.h"
 #include "editor/readings.h"
+#include "editor/read_only.h"
 #include "forms/controls/message_box.h"
 #include "forms/core/text.h"
 
@@ -38,7 +39,7 @@ void load_block_at(KorvexForm& window, std::int64_t position, std::int64_t lengt
   const std::int64_t first = block_start_holding(position);
   window.stat->set_caption("PLEASE WAIT");
   const std::string host_path = host_path_for_loaded_file(window);
-  window.app().files().open_binary_host(kChannel, host_path, true);
+  open_for_reading(window, kChannel, host_path);
   load_block(window, kChannel, host_path, first, kBlockLimit);
   select_in_block(window, position - first, length);
 }
@@ -52,6 +53,19 @@ bool reach_position(KorvexForm& window, std::int64_t position, std::int64_t leng
   if (block_has_unsaved_edits(window) && !forms::ask_yes_no(window.app(), kDropEditsQuestion, title)) return false;
   load_block_at(window, position, length);
   return true;
+}
+
+bool jump_to(KorvexForm& window, std::int64_t position, std::int64_t length, std::string_view title) {
+  const std::int64_t left = inspected_position(window);
+  const std::string host_path = host_path_for_loaded_file(window);
+  if (!reach_position(window, position, length, title)) return false;
+  if (left != position) window.caret_history.push(host_path, left);
+  return true;
+}
+
+void remember_caret(KorvexForm& window) {
+  if (window.hold_filename->caption().empty()) return;
+  window.caret_history.push(host_path_for_loaded_file(window), inspected_position(window));
 }
 
 std::int64_t caret_position(const KorvexForm& window) {

@@ -22,6 +22,7 @@ constexpr const char* kMainWindowHelp =
     "\n"
     "Ctrl+G Go To a position     Ctrl+F Find text or bytes\n"
     "F3     Find the next match  Shift+F3 the one before\n"
+    "F4     Values at the caret  Alt+Left back before the jump\n"
     "\n"
     "In the block: arrows, Home, End, PgUp, PgDn,\n"
     "Ctrl+Home, Ctrl+End move the caret; Insert switches\n"
@@ -156,6 +157,14 @@ bool KorvexForm::take_shortcut(const forms::Event& event) {
   }
   if (event.key == forms::Key::kF3 && (event.modifiers & ~forms::kShift) == 0) {
     find_again_key(*this, (event.modifiers & forms::kShift) == 0);
+    return true;
+  }
+  if (event.key == forms::Key::kF4 && event.modifiers == 0) {
+    values_key(*this);
+    return true;
+  }
+  if (event.key == forms::Key::kLeft && event.modifiers == forms::kAlt) {
+    go_back_key(*this);
     return true;
   }
   return false;

@@ -9,6 +9,7 @@
 #include "editor/korvex_form.h"
 #include "editor/load_record.h"
 #include "editor/window_errors.h"
+#include "editor/read_only.h"
 #include "forms/core/text.h"
 
 namespace korvex {
@@ -25,7 +26,7 @@ void open_file(KorvexForm& window) {
   window.hold_filename->set_caption(full_name);
   forms::FileChannels& files = window.app().files();
   const std::string host_path = host_path_of(window, full_name);
-  files.open_binary_host(kChannel, host_path, true);
+  open_for_reading(window, kChannel, host_path);
   window.file_size->set_caption(forms::decimal_text(files.length(kChannel)));
   load_block(window, kChannel, host_path, 1, kBlockLimit);
 }

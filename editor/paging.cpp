@@ -7,6 +7,7 @@
 #include "editor/load_record.h"
 #include "editor/label_figure.h"
 #include "editor/window_errors.h"
+#include "editor/read_only.h"
 #include "forms/core/text.h"
 
 namespace korvex {
@@ -26,7 +27,7 @@ bool block_ends_at_end_of_file(const KorvexForm& window) {
 std::string open_for_paging(KorvexForm& window) {
   window.stat->set_caption("PLEASE WAIT");
   std::string host_path = host_path_for_loaded_file(window);
-  window.app().files().open_binary_host(kChannel, host_path, true);
+  open_for_reading(window, kChannel, host_path);
   return host_path;
 }
 

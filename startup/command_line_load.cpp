@@ -7,6 +7,7 @@
 #include "editor/korvex_form.h"
 #include "editor/load_record.h"
 #include "editor/readings.h"
+#include "editor/read_only.h"
 #include "forms/controls/form.h"
 #include "forms/controls/label.h"
 #include "forms/core/cp850.h"
@@ -71,7 +72,7 @@ void command_line_load(forms::App& app, std::string_view file_name, std::string_
   forms::FileChannels& files = app.files();
   label(window, "HOLD_FILENAME").set_caption(std::string(file_name));
   const std::string host_path = host_path_named_on_command_line(app, file_name, typed_name);
-  files.open_binary_host(kChannel, host_path, true);
+  open_for_reading(app.form_as<KorvexForm>(kKorvexFormName), kChannel, host_path);
   label(window, "FILE_SIZE").set_caption(forms::decimal_text(files.length(kChannel)));
   forms::TextBox& text1 = window.get<forms::TextBox>("TEXT1");
   text1.set_text("");
