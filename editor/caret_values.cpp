@@ -2,6 +2,9 @@
 
 #include <bit>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "forms/core/text.h"
 
@@ -38,17 +41,24 @@ std::int64_t signed_of(std::uint64_t bits, std::size_t width) {
   }
 }
 
-// The shortest decimal text that reads back as the same float; "inf", "-inf", "nan".
-template <class Float>
-std::string float_text(Float value) {
-  std::array<char, 64> text{};
-  const auto written = std::to_chars(text.data(), text.data() + text.size(), value);
-  return {text.data(), written.ptr};
+// The shortest decimal text that reads back as the same float ("inf", "-inf", "nan" as
+// such). Through the C library: the run time's shortest-form tables would add a sixth to
+// the program's size.
+std::string float_text(double value, bool single) {
+  std::array<char, 32> text{};
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(text.data(), text.size(), "%.*g", digits, value);
+    if (!std::isfinite(value)) break;
+    const bool same = single ? std::strtof(text.data(), nullptr) == static_cast<float>(value)
+                             : std::strtod(text.data(), nullptr) == value;
+    if (same) break;
+  }
+  return text.data();
 }
 
 std::string float_of(std::uint64_t bits, std::size_t width) {
-  if (width == 4) return float_text(std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
-  return float_text(std::bit_cast<double>(bits));
+  if (width == 4) return float_text(std::bit_cast<float>(static_cast<std::uint32_t>(bits)), true);
+  return float_text(std::bit_cast<double>(bits), false);
 }
 
 std::string value_text(const KindInfo& kind, std::string_view bytes, bool little_endian) {
