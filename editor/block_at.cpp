@@ -38,9 +38,9 @@ void select_in_block(KorvexForm& window, std::int64_t offset, std::int64_t lengt
 void load_block_at(KorvexForm& window, std::int64_t position, std::int64_t length) {
   const std::int64_t first = block_start_holding(position);
   window.stat->set_caption("PLEASE WAIT");
-  const std::string host_path = host_path_for_loaded_file(window);
-  open_for_reading(window, kChannel, host_path);
-  load_block(window, kChannel, host_path, first, kBlockLimit);
+  const forms::FilePlace place = place_for_loaded_file(window);
+  open_for_reading(window, kChannel, place);
+  load_block(window, kChannel, place, first, kBlockLimit);
   select_in_block(window, position - first, length);
 }
 
@@ -57,7 +57,7 @@ bool reach_position(KorvexForm& window, std::int64_t position, std::int64_t leng
 
 bool jump_to(KorvexForm& window, std::int64_t position, std::int64_t length, std::string_view title) {
   const std::int64_t left = inspected_position(window);
-  const std::string host_path = host_path_for_loaded_file(window);
+  const std::string host_path = place_for_loaded_file(window).host_path;
   if (!reach_position(window, position, length, title)) return false;
   if (left != position) window.caret_history.push(host_path, left);
   return true;
@@ -65,7 +65,7 @@ bool jump_to(KorvexForm& window, std::int64_t position, std::int64_t length, std
 
 void remember_caret(KorvexForm& window) {
   if (window.hold_filename->caption().empty()) return;
-  window.caret_history.push(host_path_for_loaded_file(window), inspected_position(window));
+  window.caret_history.push(place_for_loaded_file(window).host_path, inspected_position(window));
 }
 
 std::int64_t caret_position(const KorvexForm& window) {

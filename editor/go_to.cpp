@@ -64,7 +64,7 @@ void go_back(KorvexForm& window) {
     window.app().beep();
     return;
   }
-  const std::string host_path = host_path_for_loaded_file(window);
+  const std::string host_path = place_for_loaded_file(window).host_path;
   const std::optional<std::int64_t> position = window.caret_history.pop(host_path);
   if (!position) {
     window.app().beep();

@@ -25,10 +25,13 @@ void open_file(KorvexForm& window) {
   window.stat->set_caption("PLEASE WAIT");
   window.hold_filename->set_caption(full_name);
   forms::FileChannels& files = window.app().files();
-  const std::string host_path = host_path_of(window, full_name);
-  open_for_reading(window, kChannel, host_path);
+  const forms::FilePlace place = place_of(window, full_name);
+  if (const std::optional<std::string> notice = undo_interrupted_write(window, place, full_name)) {
+    window.app().message_box(*notice, 0, "Korvex");
+  }
+  open_for_reading(window, kChannel, place);
   window.file_size->set_caption(forms::decimal_text(files.length(kChannel)));
-  load_block(window, kChannel, host_path, 1, kBlockLimit);
+  load_block(window, kChannel, place, 1, kBlockLimit);
 }
 
 }  // namespace

@@ -1,15 +1,17 @@
 #include "editor/read_only.h"
 
+#include <string>
+
 #include "editor/korvex_form.h"
 
 namespace korvex {
 
-void open_for_reading(KorvexForm& window, int channel, const std::string& host_path) {
+void open_for_reading(KorvexForm& window, int channel, const forms::FilePlace& place) {
   forms::FileChannels& files = window.app().files();
   if (window.read_only) {
-    files.open_binary_read_only(channel, host_path);
+    files.open_binary_read_only(channel, place);
   } else {
-    files.open_binary_host(channel, host_path, true);
+    files.open_binary_at(channel, place, true);
   }
 }
 

@@ -16,26 +16,34 @@ constexpr int kChannel = 1;
 
 // In a read-only run the file the window shows is not written by this way either: the
 // target is that file under its own or another name (a hard link, a symbolic link).
-bool is_the_loaded_file(KorvexForm& window, const std::string& full_name) {
+bool is_the_loaded_file(KorvexForm& window, const forms::FilePlace& target) {
   if (window.hold_filename->caption().empty()) return false;
   const forms::FileChannels& files = window.app().files();
-  const auto target = files.identity_at(host_path_of(window, full_name));
-  const auto loaded = files.identity_at(host_path_for_loaded_file(window));
-  return target && loaded && target->same_file(*loaded);
+  const auto written = files.identity_in(target);
+  const auto loaded = files.identity_in(place_for_loaded_file(window));
+  return written && loaded && written->same_file(*loaded);
 }
 
 void save_as_file(KorvexForm& window) {
   const std::optional<std::string> chosen = ask_for_full_name(window.app(), FileSave);
   if (!chosen) return;
   const std::string& full_name = *chosen;
-  if (window.read_only && is_the_loaded_file(window, full_name) && refused_as_read_only(window)) return;
+  forms::FileChannels& files = window.app().files();
+  // Resolved before the notice: a directory of the path swapped while it shows changes
+  // nothing, the file goes into the directory the dialog chose.
+  const forms::FilePlace place = files.place_for(full_name);
+  if (window.read_only && is_the_loaded_file(window, place) && refused_as_read_only(window)) return;
   // A notice only: the file is written however the box is closed.
   window.app().message_box(full_name);
-  forms::FileChannels& files = window.app().files();
-  files.open_output(kChannel, full_name);
+  files.open_output_at(kChannel, place);
   files.print_line(kChannel, window.text1->text());
-  // The new file replaces the target only once it is complete and synced.
-  files.close(kChannel);
+  // The new file replaces the target only once it is complete and synced; a long copy of
+  // the old contents into a journal shows how far it is.
+  const std::string stat_before = window.stat->caption();
+  files.close(kChannel, [&window](int percent) {
+    window.stat->set_caption("PLEASE WAIT " + std::to_string(percent) + "%");
+  });
+  window.stat->set_caption(stat_before);
 }
 
 }  // namespace

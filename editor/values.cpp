@@ -25,7 +25,7 @@ std::string file_bytes(KorvexForm& window, std::int64_t position, std::size_t co
   std::string bytes;
   forms::FileChannels& files = window.app().files();
   try {
-    files.open_binary_read_only(kChannel, host_path_for_loaded_file(window));
+    files.open_binary_read_only(kChannel, place_for_loaded_file(window));
   } catch (const forms::RuntimeError& error) {
     if (error.number() == forms::kFileNotFound) return bytes;
     throw;

@@ -7,6 +7,8 @@
 
 #include "forms/controls/label.h"
 #include "forms/core/errors.h"
+#include "forms/dos/file_place.h"
+#include "forms/dos/journal.h"
 #include "tests/editor/write_window.h"
 #include "tests/support/temp_dir.h"
 
@@ -126,6 +128,41 @@ TEST_F(ReadOnlyTest, AFileChosenWithOpenFileIsReadOnlyToo) {
   EXPECT_EQ(messages_without_blanks(), std::vector<ShownMessage>{refusal(second)});
   EXPECT_EQ(difference(file_bytes(second), numbered_bytes(2500)), "");
   EXPECT_TRUE(faults.open_flags().empty()) << "Save opens nothing";
+}
+
+// A journal left by a write that was killed would put the file back, which writes it: a
+// read-only run leaves file and journal alone and says so; the next ordinary load puts it back.
+TEST_F(ReadOnlyTest, AnInterruptedWriteIsNotPutBackButSaidToWait) {
+  const std::string path = dir.write("DATA.BIN", "new bytes of a write cut short");
+  {
+    const forms::FilePlace place = forms::resolve_place(forms::real_host_fs(), path);
+    forms::Journal journal = forms::Journal::create(
+        forms::real_host_fs(), place,
+        {static_cast<std::uint64_t>(place.info->st_dev), static_cast<std::uint64_t>(place.info->st_ino), 9, 0644, false});
+    journal.add(0, "old bytes");
+    journal.seal();
+  }
+  const std::vector<std::string> names = names_in(dir.path());
+  ASSERT_EQ(names.size(), 2u) << "the file and its journal";
+  backend.alt('o').type(dos_path_of(path)).key(Key::kEnter);
+  close_message_if_shown();
+  run_script();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(without_blanks(messages.front().text),
+            without_blanks("A write of " + dos_path_of(path) + " was cut short when KORVEX last wrote it. The file is "
+                           "shown as that write left it: a run without --read-only puts it back as it was before."));
+  EXPECT_EQ(window->text1->text(), "new bytes of a write cut short");
+  EXPECT_EQ(file_bytes(path), "new bytes of a write cut short");
+  EXPECT_EQ(names_in(dir.path()), names) << "the journal stays";
+  EXPECT_EQ(write_mode_opens(), "");
+
+  window->read_only = false;
+  messages.clear();
+  backend.alt('o').type(dos_path_of(path)).key(Key::kEnter);
+  close_message_if_shown();
+  run_script();
+  EXPECT_EQ(file_bytes(path), "old bytes");
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"DATA.BIN"});
 }
 
 }  // namespace
