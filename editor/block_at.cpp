@@ -7,8 +7,8 @@
 #include "editor/korvex_form.h"
 #include "editor/label_figure.h"
 #include "editor/load_record.h"
-#include "editor/readings.h"
 #include "editor/read_only.h"
+#include "editor/readings.h"
 #include "forms/controls/message_box.h"
 #include "forms/core/text.h"
 

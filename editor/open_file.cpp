@@ -8,8 +8,8 @@
 #include "editor/handlers.h"
 #include "editor/korvex_form.h"
 #include "editor/load_record.h"
-#include "editor/window_errors.h"
 #include "editor/read_only.h"
+#include "editor/window_errors.h"
 #include "forms/core/text.h"
 
 namespace korvex {

@@ -6,8 +6,8 @@
 #include "editor/korvex_form.h"
 #include "editor/load_record.h"
 #include "editor/label_figure.h"
-#include "editor/window_errors.h"
 #include "editor/read_only.h"
+#include "editor/window_errors.h"
 #include "forms/core/text.h"
 
 namespace korvex {
