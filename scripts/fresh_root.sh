@@ -36,19 +36,28 @@ if [ "${KORVEX_FRESH_ROOT_NAMESPACE:-}" != "$$" ]; then
   export KORVEX_FRESH_ROOT_NAMESPACE=$$
   exec unshare --mount --propagation private "$here/scripts/fresh_root.sh" "$@"
 fi
+[ "$(readlink /proc/$$/ns/mnt)" != "$(readlink /proc/$PPID/ns/mnt)" ] || die "not in a mount namespace of its own"
 
 # The mounts under the root, deepest first.
 mounted_under_root() {
   awk -v root="$root" '$5 == root || index($5, root "/") == 1 { print $5 }' /proc/self/mountinfo | sort -r
 }
 
-# Ends the processes whose root directory is the chroot's (they can only be this stage's).
-end_processes_in_root() {
-  local signal pid pids
+# Ends every other process in this script's mount namespace and every process whose root is
+# the chroot (one an earlier run left): only this stage starts any such (the programs in the
+# chroot, the tmux server that drives ./run.sh and its pane).
+end_stage_processes() {
+  local signal pid pids namespace
+  namespace=$(readlink /proc/$$/ns/mnt)
   for signal in TERM KILL; do
     pids=()
     for pid in /proc/[0-9]*; do
-      [ "$(readlink "$pid/root" 2>/dev/null)" = "$root" ] && pids+=("${pid#/proc/}")
+      pid=${pid#/proc/}
+      [ "$pid" = $$ ] || [ "$pid" = "$BASHPID" ] && continue
+      if [ "$(readlink "/proc/$pid/ns/mnt" 2>/dev/null)" = "$namespace" ] ||
+        [ "$(readlink "/proc/$pid/root" 2>/dev/null)" = "$root" ]; then
+        pids+=("$pid")
+      fi
     done
     [ "${#pids[@]}" -eq 0 ] && return 0
     kill "-$signal" "${pids[@]}" 2>/dev/null || true
@@ -58,7 +67,7 @@ end_processes_in_root() {
 
 unmount_all() {
   local point
-  end_processes_in_root
+  end_stage_processes
   for point in $(mounted_under_root); do
     umount "$point" 2>/dev/null || { sleep 1; umount "$point" 2>/dev/null; } || umount --lazy "$point" ||
       say "could not unmount $point"
@@ -87,8 +96,10 @@ on_exit() {
   trap - EXIT INT TERM HUP
   [ -n "$step_pid" ] && kill "$step_pid" 2>/dev/null
   unmount_all || status=1
+  rm -rf "$harness"
   exit "$status"
 }
+harness=$(mktemp -d -t korvex-fresh-root.XXXXXX)
 trap on_exit EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
@@ -155,7 +166,7 @@ git -C "$root$clone_in_root" checkout -q --detach "$head_commit"
 
 step=$(now)
 say "./run.sh FILE in the root, in tmux: up to the title screen and the window"
-if ! run_step python3 "$here/tests/e2e/test_fresh_clone.py" --root "$root" --clone "$clone_in_root" >>"$log" 2>&1; then
+if ! run_step python3 "$here/tests/e2e/test_fresh_clone.py" --root "$root" --clone "$clone_in_root" --harness "$harness" >>"$log" 2>&1; then
   tail -n 60 "$log" >&2
   die "./run.sh FILE failed in the fresh root (the log: $log; the root is kept)"
 fi

@@ -1,27 +1,26 @@
 """A fresh clone on a fresh machine starts with ./run.sh FILE alone: it installs what the
 build needs, says that it builds, and brings the title screen and then the window on FILE.
 
-Run by scripts/fresh_root.sh as: test_fresh_clone.py --root ROOT --clone CLONE, where ROOT is
-a minimal Debian root with proc, sys, dev and dev/pts mounted and CLONE the path of the clone
-inside it. The program runs in the chroot with the environment of a fresh login; tmux, which
-the root does not have yet, drives it from outside. The tmux server's socket and the exit
-status live in a temporary directory that is removed afterwards; on failure the last screen
-and the end of the build's log are printed first.
+Run by scripts/fresh_root.sh as: test_fresh_clone.py --root ROOT --clone CLONE --harness DIR,
+where ROOT is a minimal Debian root with proc, sys, dev and dev/pts mounted, CLONE the path of
+the clone inside it and DIR an empty directory for the tmux server's socket and the exit
+status, which the caller removes. The program runs in the chroot with the environment of a
+fresh login; tmux, which the root does not have yet, drives it from outside. On failure the
+last screen and the end of the build's log are printed.
 """
 
 import argparse
 import os
 import re
 import shlex
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
 ROOT = None
 CLONE = None
+HARNESS = None
 INSTALL_TIMEOUT = 600  # apt-get update and the build's packages, from the network
 BUILD_TIMEOUT = 900  # a release build from nothing, on a slow and busy machine
 PROMPT = "PRESS THE ENTER KEY TO GO ON"
@@ -41,8 +40,7 @@ def in_root(command):
 
 class FreshClone(unittest.TestCase):
     def setUp(self):
-        self.harness = tempfile.mkdtemp(prefix="korvex-fresh-")
-        self.addCleanup(shutil.rmtree, self.harness, True)
+        self.harness = HARNESS
         self.socket = os.path.join(self.harness, "tmux.socket")
         self.addCleanup(self.kill_tmux)
         self.screen = ""
@@ -121,6 +119,7 @@ if __name__ == "__main__":
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
     parser.add_argument("--clone", required=True)
+    parser.add_argument("--harness", required=True)
     options, rest = parser.parse_known_args()
-    ROOT, CLONE = options.root, options.clone
+    ROOT, CLONE, HARNESS = options.root, options.clone, options.harness
     unittest.main(argv=[sys.argv[0], *rest])
