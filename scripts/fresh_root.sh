@@ -133,8 +133,8 @@ started=$(now)
 head_commit=$(git -C "$here" rev-parse HEAD)
 say "a fresh minimal Debian in $root, then the README's two commands on a clone of $head_commit (the log: $log)"
 git -C "$here" diff --quiet HEAD 2>/dev/null || say "the working tree has changes that are not committed: they are not in the clone"
-: >"$log"
 mkdir -p "$debs"
+: >"$log"
 [ -e "$root" ] && remove_root
 
 read -r suite mirror < <(machine_source) || die "no Debian source found in /etc/apt"
