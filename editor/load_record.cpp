@@ -14,6 +14,11 @@ const LoadRecord* current_load(const KorvexForm& window) {
   return &*record;
 }
 
+bool block_has_unsaved_edits(const KorvexForm& window) {
+  const LoadRecord* record = current_load(window);
+  return record != nullptr && window.text1->text() != record->block_as_read;
+}
+
 std::string host_path_for_loaded_file(KorvexForm& window) {
   const LoadRecord* record = current_load(window);
   return record != nullptr ? record->host_path : host_path_of(window, window.hold_filename->caption());

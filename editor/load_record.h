@@ -19,6 +19,7 @@ struct LoadRecord {
   forms::FileIdentity identity;  // at the load, or after the write-back's last write
   std::int64_t block_start = 1;  // the block as it was read (or last written back)
   std::int64_t block_length = 0;
+  std::string block_as_read;     // its text then: what the block holds with no edits
 };
 
 // The host path of `dos_name` as the file channels would open it.
@@ -27,6 +28,10 @@ std::string host_path_of(KorvexForm& window, const std::string& dos_name);
 // The record of the load shown in the window; null when none, or when hold_filename no
 // longer shows the name it was made for.
 const LoadRecord* current_load(const KorvexForm& window);
+
+// Whether the memory block holds edits not written back: its text differs from the text
+// recorded at the load or the last write-back. False when no load is recorded.
+bool block_has_unsaved_edits(const KorvexForm& window);
 
 // The host file to open for the file in hold_filename: the recorded one, whatever is there
 // now (an open creates a missing file again under the host name the load found, and

@@ -47,6 +47,7 @@ void record_write(KorvexForm& window, const BlockWrite& write, const forms::File
   if (now && now->same_file(written)) record.identity = *now;
   record.block_start = write.start;
   record.block_length = write.count;
+  record.block_as_read = window.text1->text().substr(0, static_cast<std::size_t>(write.count));
 }
 
 // Writes byte_in_mem bytes of the block from start_byte on. byte_in_mem is the length the

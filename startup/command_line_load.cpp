@@ -86,7 +86,7 @@ void command_line_load(forms::App& app, std::string_view file_name, std::string_
   label(window, "STAT").set_caption("READY");
   // Next, Prev and the write-back reach the same host file through this record.
   app.form_as<KorvexForm>(kKorvexFormName).load_record =
-      LoadRecord{std::string(file_name), host_path, identity, 1, block.count};
+      LoadRecord{std::string(file_name), host_path, identity, 1, block.count, text1.text()};
 }
 
 }  // namespace korvex

@@ -282,6 +282,7 @@ bool Form::dispatch_form_key(const Event& event) {
     return false;
   }
   if (event.key == Key::kEscape && event.modifiers == 0) {
+    if (focused_ != nullptr && focused_->focusable() && focused_->wants_escape()) return false;
     if (Control* button = cancel_button()) {
       press(*button);
     } else {
