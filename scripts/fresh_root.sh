@@ -183,8 +183,9 @@ test_seconds=$(seconds_since "$step")
 root_packages >"$here/build/fresh-root-test.list"
 
 # What could not run in a chroot, as the tests themselves say it.
-grep -h '^SKIP ' "$root$clone_in_root"/build/*/Testing/Temporary/LastTest.log 2>/dev/null |
-  sort -u | sed 's/^/fresh root: skipped in the chroot: /' || true
+awk '/^[0-9]+\/[0-9]+ Testing: / { name = $3 }
+     /^SKIP / || /^OK \(skipped=/ { print "fresh root: skipped in the chroot: " name ": " $0 }' \
+  "$root$clone_in_root"/build/*/Testing/Temporary/LastTest.log | sort -u || say "found no test logs in the clone"
 say "asked for by ./run.sh and ./test.sh:"
 sed -n 's/^Commandline: apt-get install /  /p' "$root/var/log/apt/history.log"
 say "packages: $(wc -l <"$here/build/fresh-root-base.list") after debootstrap," \
