@@ -14,7 +14,9 @@
 # own, so that no mount can outlive it or show outside it, and are unmounted on every way
 # out (an error, Ctrl+C, SIGTERM, SIGHUP) after the processes left in the root are ended.
 # Files are only ever removed with --one-file-system, so never through a mount.
-# The root is removed after a run that passes and kept for a look after one that fails.
+# The root is removed at the end however the run went, so that nothing of it is left in the
+# tree (it holds a clone, which `git clean -xdf` would skip); its log stays. With
+# KORVEX_KEEP_FRESH_ROOT=1 it is kept, unmounted, for a look (`git clean -xdff` removes it).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)"
 root="$here/build/fresh-root"
@@ -95,7 +97,16 @@ on_exit() {
   local status=$?
   trap - EXIT INT TERM HUP
   [ -n "$step_pid" ] && kill "$step_pid" 2>/dev/null
-  unmount_all || status=1
+  if unmount_all; then
+    if [ "${KORVEX_KEEP_FRESH_ROOT:-0}" = 1 ]; then
+      [ -e "$root" ] && say "the root is kept in $root"
+    else
+      rm -rf --one-file-system "$root"
+    fi
+  else
+    say "something is still mounted under $root: it is not removed"
+    status=1
+  fi
   rm -rf "$harness"
   exit "$status"
 }
@@ -168,7 +179,7 @@ step=$(now)
 say "./run.sh FILE in the root, in tmux: up to the title screen and the window"
 if ! run_step python3 "$here/tests/e2e/test_fresh_clone.py" --root "$root" --clone "$clone_in_root" --harness "$harness" >>"$log" 2>&1; then
   tail -n 60 "$log" >&2
-  die "./run.sh FILE failed in the fresh root (the log: $log; the root is kept)"
+  die "./run.sh FILE failed in the fresh root (the log: $log)"
 fi
 run_seconds=$(seconds_since "$step")
 root_packages >"$here/build/fresh-root-run.list"
@@ -177,7 +188,7 @@ step=$(now)
 say "./test.sh in the root"
 if ! run_step in_root /bin/bash -c "cd $clone_in_root && ./test.sh" </dev/null >>"$log" 2>&1; then
   tail -n 60 "$log" >&2
-  die "./test.sh failed in the fresh root (the log: $log; the root is kept)"
+  die "./test.sh failed in the fresh root (the log: $log)"
 fi
 test_seconds=$(seconds_since "$step")
 root_packages >"$here/build/fresh-root-test.list"
@@ -193,5 +204,4 @@ say "packages: $(wc -l <"$here/build/fresh-root-base.list") after debootstrap," 
   "$(comm -13 "$here/build/fresh-root-run.list" "$here/build/fresh-root-test.list" | wc -l) more by ./test.sh" \
   "(the lists: build/fresh-root-*.list)"
 say "took $(seconds_since "$started") s: debootstrap ${debootstrap_seconds} s, ./run.sh ${run_seconds} s, ./test.sh ${test_seconds} s"
-remove_root
 say "passed"
