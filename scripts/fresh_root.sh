@@ -112,9 +112,9 @@ on_exit() {
 }
 harness=$(mktemp -d -t korvex-fresh-root.XXXXXX)
 trap on_exit EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-trap 'exit 129' HUP
+trap 'say "stopped by SIGINT"; exit 130' INT
+trap 'say "stopped by SIGTERM"; exit 143' TERM
+trap 'say "stopped by SIGHUP"; exit 129' HUP
 
 # The suite and mirror of the machine's first Debian source (deb822 or one-line format).
 machine_source() {
