@@ -250,6 +250,7 @@ KeyDecoder::Step KeyDecoder::decode_pasted(std::string_view input, std::size_t& 
   }
   at += character.length;
   if (std::optional<Event> pasted = translate_pasted(character.code_point)) {
+    if (std::exchange(paste_begins_, false)) pasted->modifiers |= kFirstPasted;
     emit(*pasted);
   } else {
     ++refused_;
@@ -303,6 +304,9 @@ KeyDecoder::Step KeyDecoder::decode_escape(std::string_view input, std::size_t& 
     if (std::optional<Event> alt = alt_of(static_cast<std::uint8_t>(rest[1]))) {
       emit(*alt);
       at += 2;
+    } else if (rest[1] == '\x7f' || rest[1] == '\b') {
+      emit(Event::key_press(Key::kBackspace, kAlt));  // what terminals send for Alt+Backspace
+      at += 2;
     } else {
       emit(Event::key_press(Key::kEscape));  // the next byte is a key of its own
       at += 1;
@@ -336,6 +340,7 @@ void KeyDecoder::control_sequence(std::string_view sequence, long long now_ms) {
   const std::string_view parameters = body.substr(0, body.size() - 1);
   if (sequence == kPasteStart) {
     pasting_ = true;
+    paste_begins_ = true;
     return;
   }
   if (csi && body.size() == 2 && body[0] == '[') {

@@ -11,8 +11,9 @@
 #include "forms/terminal/terminal_keys.h"
 
 // Turns the bytes a terminal sends into events: characters (UTF-8 or one byte each), the
-// escape sequences of keys and mouse reports, bracketed pastes, Esc and Alt+letter. Pure:
-// bytes and the time they came in, events out; no terminal needed.
+// escape sequences of keys and mouse reports, bracketed pastes (the first character of each
+// marked), Esc, Alt+letter and Alt+Backspace. Pure: bytes and the time they came in, events
+// out; no terminal needed.
 namespace forms {
 
 // A string the terminal sends for a key, as its description names it.
@@ -73,6 +74,7 @@ class KeyDecoder {
   long long kept_at_ = 0;                 // when its last byte came in
   std::optional<long long> alt_prefix_until_;  // an Esc was the last key, until then
   bool pasting_ = false;                  // between the marks of a bracketed paste
+  bool paste_begins_ = false;             // no character of the paste has come yet
   bool (*skip_inside_)(std::uint8_t) = nullptr;  // dropping the rest of an over-long sequence
   long long skipped_at_ = 0;              // when the last byte of it came in
   ClickTracker clicks_;
