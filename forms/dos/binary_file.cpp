@@ -111,6 +111,7 @@ std::int64_t BinaryFile::length() const {
   if (const int error = host_.fstat(fd_, info)) raise_errno(error);
   std::int64_t length = info.st_size;
   if (!pending_.empty()) length = std::max<std::int64_t>(length, pending_.rbegin()->first + 1);
+  if (cut_) length = std::min<std::int64_t>(length, *cut_);
   return length;
 }
 
@@ -200,7 +201,9 @@ void BinaryFile::fill_new_bytes(std::vector<Span>& spans) const {
 
 // Best effort: the error being reported is the one that brought us here. False when the
 // file grew and could not be cut back to its old length.
-bool BinaryFile::put_back(const std::vector<Span>& spans, std::size_t attempted, off_t old_length) noexcept {
+bool BinaryFile::put_back(const std::vector<Span>& spans, std::size_t attempted, off_t old_length,
+                          const Span& cut_off) noexcept {
+  static_cast<void>(write_fully(host_, fd_, cut_off.old_bytes.data(), cut_off.old_bytes.size(), cut_off.start));
   bool grew = false;
   for (std::size_t i = 0; i < attempted; ++i) {
     const Span& span = spans[i];
@@ -217,7 +220,7 @@ void BinaryFile::commit() {
     pending_.clear();
     close_and_raise(error, std::move(note));
   };
-  if (pending_.empty()) {
+  if (pending_.empty() && !cut_) {
     close_quietly();
     return;
   }
@@ -229,8 +232,17 @@ void BinaryFile::commit() {
   std::vector<Span> spans = plan_spans();
   if (const int error = read_old_bytes(spans, old_length); error != 0) fail(error);
   fill_new_bytes(spans);
+  Span cut_off;  // what the cut takes off the old length, for the way back
+  off_t new_length = old_length;
+  for (const Span& span : spans) new_length = std::max(new_length, span.end);
+  const bool cutting = cut_ && *cut_ < new_length;
+  if (cutting && *cut_ < old_length) {
+    std::vector<Span> cut_span = {Span{*cut_, old_length, {}, {}}};
+    if (const int error = read_old_bytes(cut_span, old_length); error != 0) fail(error);
+    cut_off = std::move(cut_span.front());
+  }
   const auto undo = [&](std::size_t attempted, int error) {
-    if (put_back(spans, attempted, old_length)) fail(error);
+    if (put_back(spans, attempted, old_length, cut_off)) fail(error);
     fail(error, "The file could not be cut back to its old length of " + std::to_string(old_length) +
                     " bytes and is now longer than before");
   };
@@ -238,6 +250,9 @@ void BinaryFile::commit() {
     const Span& span = spans[i];
     const int error = write_fully(host_, fd_, span.new_bytes.data(), span.new_bytes.size(), span.start);
     if (error != 0) undo(i + 1, error);
+  }
+  if (cutting) {
+    if (const int error = host_.ftruncate(fd_, *cut_)) undo(spans.size(), error);
   }
   if (const int error = host_.fsync(fd_)) undo(spans.size(), error);
   pending_.clear();

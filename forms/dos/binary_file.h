@@ -46,9 +46,13 @@ class BinaryFile {
 
   void put(off_t offset, std::uint8_t byte) { pending_[offset] = byte; }
 
-  // Writes the collected bytes, syncs and closes. On failure the old bytes and length are
-  // put back as far as the host allows, the file is closed and the first error raised; its
-  // note says when the file stays longer than before.
+  // Makes commit() cut the file to `length` bytes after the collected writes, when it is
+  // longer then; the bytes cut off are read first, to be put back on failure.
+  void cut(off_t length) { cut_ = length; }
+
+  // Writes the collected bytes, makes the cut, syncs and closes. On failure the old bytes
+  // and length are put back as far as the host allows, the file is closed and the first
+  // error raised; its note says when the file stays longer than before.
   void commit();
 
  private:
@@ -57,7 +61,7 @@ class BinaryFile {
   std::vector<Span> plan_spans() const;
   int read_old_bytes(std::vector<Span>& spans, off_t& old_length);  // 0 or the errno value
   void fill_new_bytes(std::vector<Span>& spans) const;
-  bool put_back(const std::vector<Span>& spans, std::size_t attempted, off_t old_length) noexcept;
+  bool put_back(const std::vector<Span>& spans, std::size_t attempted, off_t old_length, const Span& cut_off) noexcept;
   bool cache_holds(off_t offset) const;
   void fill_cache(off_t offset);
   void close_quietly() noexcept;
@@ -70,6 +74,7 @@ class BinaryFile {
   bool can_read_ = false;
   bool can_write_ = false;
   std::map<off_t, std::uint8_t> pending_;  // collected writes by offset
+  std::optional<off_t> cut_;               // the length commit() cuts the file to
   off_t cache_start_ = 0;                  // the file's bytes from cache_start_ on
   std::string cache_;
 };
