@@ -16,6 +16,7 @@ class TerminalSession final : public Backend {
   Event next_event() override;
   std::optional<Event> poll_event() override;  // none before the terminal is taken over
   void beep() override;
+  void suspend() override;  // nothing before the terminal is taken over
   void release() override;  // gives the terminal back as it was
 
   // The signal that ended the program, 0 when none did.
