@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "editor/block_history.h"
 #include "editor/block_load.h"
 #include "editor/korvex_form.h"
 #include "editor/label_figure.h"
@@ -18,10 +19,11 @@ constexpr int kChannel = 2;  // Next's and Prev's
 
 }  // namespace
 
-void load_block_at(KorvexForm& window, std::int64_t position, std::int64_t length) {
+namespace {
+
+void load_and_select(KorvexForm& window, const std::string& host_path, std::int64_t position, std::int64_t length) {
   const std::int64_t first = block_start_holding(position);
   window.stat->set_caption("PLEASE WAIT");
-  const std::string host_path = host_path_for_loaded_file(window);
   window.app().files().open_binary_host(kChannel, host_path, true);
   load_block(window, kChannel, host_path, first, kBlockLimit);
   const auto held = static_cast<std::int64_t>(window.text1->text().size());
@@ -29,6 +31,14 @@ void load_block_at(KorvexForm& window, std::int64_t position, std::int64_t lengt
   const auto selected = static_cast<int>(std::clamp<std::int64_t>(length, 0, held - offset));
   window.text1->set_selection(offset + selected, offset);
   inspect_or_show_empty(window, static_cast<float>(offset + 1));
+}
+
+}  // namespace
+
+void load_block_at(KorvexForm& window, std::int64_t position, std::int64_t length) {
+  window.stat->set_caption("PLEASE WAIT");
+  const std::string host_path = host_path_for_loaded_file(window);
+  load_as_step(window, [&window, host_path, position, length] { load_and_select(window, host_path, position, length); });
 }
 
 std::int64_t caret_position(const KorvexForm& window) {

@@ -20,7 +20,8 @@ void load_block(KorvexForm& window, int channel, const std::string& host_path, s
   inspect_first_character(window);
   window.text1->set_focus();
   window.stat->set_caption("READY");
-  window.load_record = LoadRecord{window.hold_filename->caption(), host_path, identity, first, block.count};
+  window.set_load_record(
+      LoadRecord{window.hold_filename->caption(), host_path, identity, first, block.count, window.text1->text()});
 }
 
 }  // namespace korvex

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
+#include "editor/edit_history.h"
 #include "editor/find_request.h"
 #include "editor/load_record.h"
 #include "forms/controls/app.h"
@@ -54,15 +57,23 @@ class KorvexForm : public forms::Form {
   forms::Label* Label13;
   forms::Label* Label14;
 
+  // The block's steps for undo and redo, and the clock that times its runs of keys.
+  EditHistory history;
+  std::function<EditHistory::Time()> clock = std::chrono::steady_clock::now;
+
   // The last search of Find, which F3 and Shift+F3 repeat.
   std::optional<FindRequest> last_find;
 
-  // The last load's host file and its identity; not part of the stored design.
-  std::optional<LoadRecord> load_record;
+  // The last load's host file, its identity and its block as read; not part of the stored
+  // design. Setting it marks text1's bytes that differ from that block.
+  const std::optional<LoadRecord>& load_record() const { return load_record_; }
+  void set_load_record(std::optional<LoadRecord> record);
 
  private:
   void bind_handlers();
   bool take_shortcut(const forms::Event& event);
+
+  std::optional<LoadRecord> load_record_;
 };
 
 // The name under which the run time loads the window, and its stored design.

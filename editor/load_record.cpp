@@ -9,7 +9,7 @@ std::string host_path_of(KorvexForm& window, const std::string& dos_name) {
 }
 
 const LoadRecord* current_load(const KorvexForm& window) {
-  const auto& record = window.load_record;
+  const auto& record = window.load_record();
   if (!record || record->hold_filename != window.hold_filename->caption()) return nullptr;
   return &*record;
 }

@@ -6,9 +6,10 @@
 
 #include "forms/dos/channels.h"
 
-// What the main window keeps of its last load: the host file the loaded name led to and
-// that file's identity then. The captions stay what the user sees; the record is how the
-// window reaches the very same host file again for Next, Prev and the write-back.
+// What the main window keeps of its last load: the host file the loaded name led to, that
+// file's identity then, and the block as it was read. The captions stay what the user
+// sees; the record is how the window reaches the very same host file again for Next, Prev
+// and the write-back, and what the block's edits are told apart by.
 namespace korvex {
 
 class KorvexForm;
@@ -19,6 +20,7 @@ struct LoadRecord {
   forms::FileIdentity identity;  // at the load, or after the write-back's last write
   std::int64_t block_start = 1;  // the block as it was read (or last written back)
   std::int64_t block_length = 0;
+  std::string block_text;        // its bytes then: where text1 differs, it holds edits
 };
 
 // The host path of `dos_name` as the file channels would open it.

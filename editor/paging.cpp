@@ -1,5 +1,7 @@
 #include <cstdint>
+#include <string>
 
+#include "editor/block_history.h"
 #include "editor/block_load.h"
 #include "editor/block_read.h"
 #include "editor/handlers.h"
@@ -22,12 +24,16 @@ bool block_ends_at_end_of_file(const KorvexForm& window) {
   return figure(*window.file_size) == figure(*window.end_byte);
 }
 
-// The host file of the last load again, without resolving its name once more.
-std::string open_for_paging(KorvexForm& window) {
+// Up to `limit` bytes from `first` of the host file of the last load, without resolving its
+// name once more, as a step of the history.
+void page_to(KorvexForm& window, std::int64_t first, std::int64_t limit) {
   window.stat->set_caption("PLEASE WAIT");
-  std::string host_path = host_path_for_loaded_file(window);
-  window.app().files().open_binary_host(kChannel, host_path, true);
-  return host_path;
+  const std::string host_path = host_path_for_loaded_file(window);
+  load_as_step(window, [&window, host_path, first, limit] {
+    window.stat->set_caption("PLEASE WAIT");
+    window.app().files().open_binary_host(kChannel, host_path, true);
+    load_block(window, kChannel, host_path, first, limit);
+  });
 }
 
 void next_block(KorvexForm& window) {
@@ -35,8 +41,7 @@ void next_block(KorvexForm& window) {
     window.app().beep();
     return;
   }
-  const std::string file = open_for_paging(window);
-  load_block(window, kChannel, file, position_in(*window.end_byte) + 1, kBlockLimit);
+  page_to(window, position_in(*window.end_byte) + 1, kBlockLimit);
 }
 
 void previous_block(KorvexForm& window) {
@@ -44,13 +49,12 @@ void previous_block(KorvexForm& window) {
     window.app().beep();
     return;
   }
-  const std::string file = open_for_paging(window);
   // The (at most 1000) bytes that end right before the current block.
   const std::int64_t before = position_in(*window.start_byte) - 1;
   if (before > kBlockLimit) {
-    load_block(window, kChannel, file, before - (kBlockLimit - 1), kBlockLimit);
+    page_to(window, before - (kBlockLimit - 1), kBlockLimit);
   } else {
-    load_block(window, kChannel, file, 1, before);
+    page_to(window, 1, before);
   }
 }
 

@@ -85,8 +85,8 @@ void command_line_load(forms::App& app, std::string_view file_name, std::string_
   inspect(inspector_by_name(window), 1.0F);
   label(window, "STAT").set_caption("READY");
   // Next, Prev and the write-back reach the same host file through this record.
-  app.form_as<KorvexForm>(kKorvexFormName).load_record =
-      LoadRecord{std::string(file_name), host_path, identity, 1, block.count};
+  app.form_as<KorvexForm>(kKorvexFormName)
+      .set_load_record(LoadRecord{std::string(file_name), host_path, identity, 1, block.count, text1.text()});
 }
 
 }  // namespace korvex
