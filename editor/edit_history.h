@@ -41,6 +41,9 @@ class EditHistory {
   void undone();
   void redone();
 
+  // No steps: the history starts over.
+  void clear() { *this = EditHistory(); }
+
   std::size_t size() const { return steps_.size(); }
   std::size_t undoable() const { return place_; }
   std::size_t held_bytes() const { return bytes_; }
