@@ -70,16 +70,40 @@ TEST(ChangedBytes, InsertionsAloneMarkAsManyCellsAsWerePutIn) {
   }
 }
 
-// A changed byte is one removal and one insertion.
-TEST(ChangedBytes, TooManyEditsMarkFromTheFirstDifferenceToTheLast) {
-  const int changes = kMostEdits / 2;
+// Bytes typed over in many places: each differing byte marked, found without the search.
+TEST(ChangedBytes, ManyBytesTypedOverAreMarkedWhereTheyDiffer) {
   std::string original(1000, 'a');
   std::string now = original;
-  for (int i = 0; i <= changes; ++i) now[static_cast<std::size_t>(100 + 10 * i)] = 'b';
-  const int last = 100 + 10 * changes;
-  EXPECT_EQ(changed_bytes(original, now), (Ranges{{100, last + 1}}));
-  now[static_cast<std::size_t>(last)] = 'a';  // one fewer: each on its own
-  EXPECT_EQ(changed_bytes(original, now).size(), static_cast<std::size_t>(changes));
+  Ranges expected;
+  for (int i = 0; i < 100; ++i) {
+    now[static_cast<std::size_t>(100 + 7 * i)] = 'b';
+    expected.push_back({100 + 7 * i, 101 + 7 * i});
+  }
+  EXPECT_EQ(changed_bytes(original, now), expected);
+  // A byte put in and another taken out far away keep the same length: still a diff.
+  std::string shifted;
+  for (int i = 0; i < 1000; ++i) shifted.push_back(static_cast<char>('a' + i % 23));
+  std::string moved = shifted;
+  moved.insert(moved.begin() + 10, 'X');
+  moved.erase(moved.begin() + 900);
+  EXPECT_EQ(changed_bytes(shifted, moved), (Ranges{{10, 11}, {900, 901}}));
+}
+
+// A byte put in at many places: beyond the search's reach, everything between is marked.
+TEST(ChangedBytes, TooManyInsertionsMarkFromTheFirstDifferenceToTheLast) {
+  const std::string original(1000, 'a');
+  std::string now;
+  for (int i = 0; i < 1000; ++i) {
+    if (i >= 100 && i < 100 + 10 * (kMostEdits + 1) && i % 10 == 0) now.push_back('b');
+    now.push_back('a');
+  }
+  const Ranges marked = changed_bytes(original, now);
+  ASSERT_EQ(marked.size(), 1u);
+  EXPECT_EQ(marked.front().from, 100);
+  EXPECT_EQ(marked.front().to, 100 + 11 * kMostEdits + 1);
+  // Fewer, within reach: one cell each.
+  now.erase(now.begin() + 100 + 11 * kMostEdits);
+  EXPECT_EQ(changed_bytes(original, now).size(), static_cast<std::size_t>(kMostEdits));
 }
 
 }  // namespace
