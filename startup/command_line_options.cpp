@@ -28,6 +28,8 @@ std::string usage_text() {
          "Main window: Alt+O Open File, Alt+N Next, Alt+P Prev, Alt+S Save,\n"
          "             Alt+V Save as File, Alt+C Clear, Alt+X Exit; Tab and Shift+Tab\n"
          "             move between the buttons and the block; F1 shows the keys.\n"
+         "             Ctrl+Z (or Alt+Backspace) undoes edits, loads and Saves,\n"
+         "             Ctrl+Y redoes them; Alt+Z suspends (Ctrl+Z does not).\n"
          "File dialog: type a name, a pattern (*.TXT) or a directory and press Enter;\n"
          "             Tab to the lists, arrows to move, Enter to open; Esc cancels.\n"
          "\n"
