@@ -37,9 +37,9 @@ std::size_t Step::bytes() const {
   std::size_t total = sizeof(Step) + text.removed.size() + text.inserted.size();
   if (load) total += sizeof(LoadStep) + load->before.bytes();
   if (save) {
-    total += sizeof(SaveStep) + save->dos_name.size() + save->host_path.size() + save->former_bytes.size() +
-             save->record_before.hold_filename.size() + save->record_before.host_path.size() +
-             save->record_before.block_text.size();
+    total += sizeof(SaveStep) + save->dos_name.size() + save->place.host_path.size() + save->former_bytes.size() +
+             save->record_before.hold_filename.size() + save->record_before.place.host_path.size() +
+             save->record_before.block_as_read.size();
   }
   return total;
 }

@@ -9,6 +9,7 @@
 #include "editor/load_record.h"
 #include "editor/window_picture.h"
 #include "forms/dos/channels.h"
+#include "forms/dos/file_place.h"
 
 // The steps of the memory block's history: what each kind of change keeps so that it can
 // be taken back and done again.
@@ -46,7 +47,7 @@ struct LoadStep {
 // A write-back: what the file held where the block went, to be put back.
 struct SaveStep {
   std::string dos_name;           // hold_filename at the Save
-  std::string host_path;
+  forms::FilePlace place;         // where the file is, its directory held
   std::int64_t start = 1;         // the first position written
   std::int64_t count = 0;         // the bytes written
   std::string former_bytes;       // what the file held from `start` on, as far as it reached

@@ -180,7 +180,7 @@ bool KorvexForm::take_shortcut(const forms::Event& event) {
 
 void KorvexForm::set_load_record(std::optional<LoadRecord> record) {
   load_record_ = std::move(record);
-  text1->set_marked_against(load_record_ ? std::optional(load_record_->block_text) : std::nullopt);
+  text1->set_marked_against(load_record_ ? std::optional(load_record_->block_as_read) : std::nullopt);
 }
 
 std::unique_ptr<forms::Form> load_korvex_form(forms::App& app) { return std::make_unique<KorvexForm>(app); }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "editor/edit_history.h"
 #include "editor/find_request.h"
@@ -61,8 +63,14 @@ class KorvexForm : public forms::Form {
   EditHistory history;
   std::function<EditHistory::Time()> clock = std::chrono::steady_clock::now;
 
-  // The last search of Find, which F3 and Shift+F3 repeat.
+  // The last search of Find, which F3 and Shift+F3 repeat, and where its last match starts
+  // in the host file it searched: they step on from there.
   std::optional<FindRequest> last_find;
+  struct Match {
+    std::string host_path;
+    std::int64_t position = 0;
+  };
+  std::optional<Match> last_match;
 
   // The last load's host file, its identity and its block as read; not part of the stored
   // design. Setting it marks text1's bytes that differ from that block.

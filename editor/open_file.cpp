@@ -19,13 +19,16 @@ namespace {
 constexpr int kChannel = 1;
 
 // The first block of the host file the name led to; a redo opens that file again.
-void open_host_file(KorvexForm& window, const std::string& full_name, const std::string& host_path) {
+void open_host_file(KorvexForm& window, const std::string& full_name, const forms::FilePlace& place) {
   window.stat->set_caption("PLEASE WAIT");
   window.hold_filename->set_caption(full_name);
   forms::FileChannels& files = window.app().files();
-  files.open_binary_host(kChannel, host_path, true);
+  if (const std::optional<std::string> notice = undo_interrupted_write(window, place, full_name)) {
+    window.app().message_box(*notice, 0, "Korvex");
+  }
+  files.open_binary_at(kChannel, place, true);
   window.file_size->set_caption(forms::decimal_text(files.length(kChannel)));
-  load_block(window, kChannel, host_path, 1, kBlockLimit);
+  load_block(window, kChannel, place, 1, kBlockLimit);
 }
 
 void open_file(KorvexForm& window) {
@@ -33,8 +36,8 @@ void open_file(KorvexForm& window) {
   if (!chosen) return;
   const std::string full_name = *chosen;
   window.stat->set_caption("PLEASE WAIT");
-  const std::string host_path = host_path_of(window, full_name);
-  load_as_step(window, [&window, full_name, host_path] { open_host_file(window, full_name, host_path); });
+  const forms::FilePlace place = place_of(window, full_name);
+  load_as_step(window, [&window, full_name, place] { open_host_file(window, full_name, place); });
 }
 
 }  // namespace

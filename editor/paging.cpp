@@ -24,15 +24,15 @@ bool block_ends_at_end_of_file(const KorvexForm& window) {
   return figure(*window.file_size) == figure(*window.end_byte);
 }
 
-// Up to `limit` bytes from `first` of the host file of the last load, without resolving its
-// name once more, as a step of the history.
+// Up to `limit` bytes from `first` of the host file of the last load, through the directory
+// the load held, as a step of the history.
 void page_to(KorvexForm& window, std::int64_t first, std::int64_t limit) {
   window.stat->set_caption("PLEASE WAIT");
-  const std::string host_path = host_path_for_loaded_file(window);
-  load_as_step(window, [&window, host_path, first, limit] {
+  const forms::FilePlace place = place_for_loaded_file(window);
+  load_as_step(window, [&window, place, first, limit] {
     window.stat->set_caption("PLEASE WAIT");
-    window.app().files().open_binary_host(kChannel, host_path, true);
-    load_block(window, kChannel, host_path, first, limit);
+    window.app().files().open_binary_at(kChannel, place, true);
+    load_block(window, kChannel, place, first, limit);
   });
 }
 

@@ -18,7 +18,7 @@ std::array<forms::Label*, 10> picture_labels(KorvexForm& window) {
 std::size_t WindowPicture::bytes() const {
   std::size_t total = sizeof(WindowPicture) + text.size();
   for (const std::string& caption : captions) total += caption.size();
-  if (record) total += record->hold_filename.size() + record->host_path.size() + record->block_text.size();
+  if (record) total += record->hold_filename.size() + record->place.host_path.size() + record->block_as_read.size();
   return total;
 }
 

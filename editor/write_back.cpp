@@ -14,6 +14,7 @@
 #include "editor/write_back_questions.h"
 #include "forms/controls/message_box.h"
 #include "forms/core/text.h"
+#include "forms/dos/binary_file.h"
 
 namespace korvex {
 
@@ -25,33 +26,55 @@ bool confirmed(KorvexForm& window, const std::optional<std::string>& question) {
   return !question || forms::ask_yes_no(window.app(), *question);
 }
 
-// Opens the file the block was read from and asks first wherever the write would not simply
-// put the block's bytes back in their place; false when the answer was No (nothing open).
-bool open_and_confirm(KorvexForm& window, const LoadRecord& record, const BlockWrite& write) {
+// What the user agreed to so far in one write-back: the file as it was when they agreed to
+// write into it, and the block question, once answered.
+struct Agreement {
+  forms::FileIdentity file;
+  bool block = false;
+};
+
+// Opens the file the block was read from, through the directory the load held, and asks
+// first wherever the write would not simply put the block's bytes back in their place.
+// After every answer the disk is looked at again: when the name no longer leads to the
+// file opened, or that file changed, while a question waited, the question about the file
+// is asked anew (the missing-file one when it is gone). False when an answer was No
+// (nothing open).
+bool open_and_confirm(KorvexForm& window, const LoadRecord& record, const BlockWrite& write, Agreement& agreed) {
   forms::FileChannels& files = window.app().files();
   const std::string& name = window.hold_filename->caption();
-  const bool there = files.identity_at(record.host_path).has_value();
-  if (!there && !confirmed(window, missing_file_question(name))) return false;
-  files.open_binary_host(kChannel, record.host_path);
-  // Asked of the descriptor the bytes go through, so that no other file gets them unasked.
-  const forms::FileIdentity now = files.identity(kChannel);
-  const bool asked_already = !there;
-  if ((asked_already || now == record.identity || confirmed(window, changed_file_question(name))) &&
-      confirmed(window, block_question(write, record, files.length(kChannel)))) {
-    return true;
+  const auto declined = [&files](bool asked_yes) {
+    if (!asked_yes) files.discard(kChannel);
+    return !asked_yes;
+  };
+  for (;;) {
+    const bool there = files.identity_in(record.place).has_value();
+    if (!there && !confirmed(window, missing_file_question(name))) return false;
+    // Asked of the descriptor the bytes go through, so that no other file gets them unasked.
+    files.open_binary_at(kChannel, record.place);
+    const forms::FileIdentity now = files.identity(kChannel);
+    if (!there && files.created(kChannel)) {
+      agreed.file = now;  // made anew just now, as the answer asked
+    } else if (now != agreed.file) {
+      if (declined(confirmed(window, changed_file_question(name)))) return false;
+      agreed.file = now;
+    }
+    if (!agreed.block) {
+      if (declined(confirmed(window, block_question(write, record, files.length(kChannel))))) return false;
+      agreed.block = true;
+    }
+    if (files.still_named(kChannel) && files.identity(kChannel) == agreed.file) return true;
+    files.discard(kChannel);
   }
-  files.discard(kChannel);
-  return false;
 }
 
 // After a write: the file as it is now is the one the next write-back expects, and the
 // block is what it holds.
 void record_write(KorvexForm& window, const BlockWrite& write, const forms::FileIdentity& written) {
   LoadRecord record = *window.load_record();
-  record.identity = identity_after_write(window.app().files(), record.host_path, written, record.identity);
+  record.identity = identity_after_write(window.app().files(), record.place, written, record.identity);
   record.block_start = write.start;
   record.block_length = write.count;
-  record.block_text = window.text1->text();
+  record.block_as_read = window.text1->text().substr(0, static_cast<std::size_t>(write.count));
   window.set_load_record(std::move(record));
 }
 
@@ -63,11 +86,12 @@ void put_block(KorvexForm& window, const BlockWrite& write) {
   }
 }
 
-// What undoing the write needs, read before it; none when the file cannot be read.
+// What undoing the write needs, read through the open channel before it; none when the file
+// cannot be read.
 std::optional<SaveStep> former_state(KorvexForm& window, const LoadRecord& record, const BlockWrite& write) {
   forms::FileChannels& files = window.app().files();
   if (!files.can_read(kChannel)) return std::nullopt;
-  SaveStep saved{window.hold_filename->caption(), record.host_path, write.start, write.count, {},
+  SaveStep saved{window.hold_filename->caption(), record.place, write.start, write.count, {},
                  files.length(kChannel), {}, record};
   files.get_bytes(kChannel, write.start, static_cast<std::size_t>(write.count), saved.former_bytes);
   return saved;
@@ -75,9 +99,9 @@ std::optional<SaveStep> former_state(KorvexForm& window, const LoadRecord& recor
 
 }  // namespace
 
-forms::FileIdentity identity_after_write(forms::FileChannels& files, const std::string& host_path,
+forms::FileIdentity identity_after_write(forms::FileChannels& files, const forms::FilePlace& place,
                                          const forms::FileIdentity& written, const forms::FileIdentity& before) {
-  const auto now = files.identity_at(host_path);
+  const auto now = files.identity_in(place);
   return now && now->same_file(written) ? *now : before;
 }
 
@@ -92,24 +116,35 @@ WriteBackResult write_back(KorvexForm& window) {
                          count >= 1 ? static_cast<std::int64_t>(count) : 0,
                          static_cast<std::int64_t>(window.text1->text().size())};
   const LoadRecord* record = current_load(window);
-  WriteBackResult result{true, std::nullopt};
   if (record == nullptr) {
     files.open_binary(kChannel, window.hold_filename->caption());
     put_block(window, write);
     files.close(kChannel);
-  } else if (open_and_confirm(window, *record, write)) {
-    result.saved = former_state(window, *record, write);
+    window.stat->set_caption("READY");
+    return {true, std::nullopt};
+  }
+  Agreement agreed{record->identity};
+  for (;;) {
+    if (!open_and_confirm(window, *record, write, agreed)) {
+      window.stat->set_caption("READY");
+      return {false, std::nullopt};
+    }
+    WriteBackResult result{true, former_state(window, *record, write)};
     put_block(window, write);
     const forms::FileIdentity written = files.identity(kChannel);
-    // The bytes reach the disk here and are checked; a failure puts the old ones back.
-    files.close(kChannel);
+    try {
+      // The bytes reach the disk here, journalled and checked; a failure puts the old ones back.
+      files.close(kChannel);
+    } catch (const forms::FileReplaced&) {
+      // Replaced or removed right before the first byte: nothing was written. Asked about
+      // the file found now; the block's question stays answered.
+      continue;
+    }
     record_write(window, write, written);
     if (result.saved) result.saved->written = window.load_record()->identity;
-  } else {
-    result.written = false;
+    window.stat->set_caption("READY");
+    return result;
   }
-  window.stat->set_caption("READY");
-  return result;
 }
 
 void save_click(KorvexForm& window) {

@@ -30,8 +30,8 @@ WriteBackResult write_back(KorvexForm& window);
 bool put_back_saved_bytes(KorvexForm& window, const SaveStep& saved);
 
 // The identity to record after a write through a descriptor that saw `written`: the file at
-// `host_path` now when it is that file, else `before` (another file took its place).
-forms::FileIdentity identity_after_write(forms::FileChannels& files, const std::string& host_path,
+// `place` now when it is that file, else `before` (another file took its place).
+forms::FileIdentity identity_after_write(forms::FileChannels& files, const forms::FilePlace& place,
                                          const forms::FileIdentity& written, const forms::FileIdentity& before);
 
 }  // namespace korvex

@@ -130,7 +130,7 @@ TEST(EditHistory, AThousandLoadsOfFullBlocksFit) {
   WindowPicture picture;
   picture.text = std::string(1000, 'b');
   picture.captions.fill(std::string(20, 'c'));
-  picture.record = LoadRecord{"C:\\DATA.BIN", "/data.bin", {}, 1, 1000, std::string(1000, 'r')};
+  picture.record = LoadRecord{"C:\\DATA.BIN", {nullptr, "data.bin", "/data.bin"}, {}, 1, 1000, std::string(1000, 'r')};
   for (std::size_t i = 0; i < EditHistory::kDepth; ++i) {
     Step step;
     step.kind = StepKind::kLoad;

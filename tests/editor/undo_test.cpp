@@ -200,6 +200,7 @@ TEST_F(UndoTest, OpenFileGoToAndFindAreStepsToo) {
   backend.then([this, &edited] { edited = state(); });
   ctrl('F');
   backend.type("NEEDLE").key(Key::kEnter);
+  answer(true);  // drop the edits: undo brings them back
   backend.then([this] { EXPECT_EQ(window->start_byte->caption(), " 1001") << "found"; });
   ctrl('G');
   backend.key(Key::kBackspace).type("2400").key(Key::kEnter);

@@ -151,16 +151,14 @@ TEST(KeyDecoder, ALoneEscOAtTheEndIsAltO) {
   EXPECT_EQ(printed(decoder.time_passed(KeyDecoder::kEscapeDelayMs)), printed({Event::alt('O')}));
 }
 
-TEST(KeyDecoder, APasteIsCharactersUntilItsEndMarkEvenWhenSplit) {
+TEST(KeyDecoder, APasteIsCharactersGivenAtItsEndMarkEvenWhenSplit) {
   KeyDecoder decoder;
   const Event first = with(pasted('a'), kPasted | kFirstPasted);
-  EXPECT_EQ(printed(decoder.feed("\x1B[200~a\t\r\x1B[A\x1B[20", 0)),
-            printed({first, pasted('\t'), pasted('\r'), pasted('\x1B'), pasted('['), pasted('A')}));
-  EXPECT_EQ(printed(decoder.feed("1~b", 5)), printed({typed('b')}));
+  EXPECT_TRUE(decoder.feed("\x1B[200~a\t\r\x1B[A\x1B[20", 0).empty()) << "held until the paste is whole";
+  EXPECT_EQ(printed(decoder.feed("1~b", 5)), printed({first, pasted('\t'), pasted('\r'), pasted('\x1B'),
+                                                      pasted('['), pasted('A'), typed('b')}));
   // Each paste marks its own first character, also one right after another.
-  EXPECT_EQ(printed(decoder.feed("\x1B[200~ab\x1B[201~\x1B[200~\xE2\x82\xAC" "a\x1B[201~", 6)),
-            printed({first, pasted('b'), first}));
-  EXPECT_EQ(decoder.take_refused(), 1) << "the euro sign";
+  EXPECT_EQ(printed(decoder.feed("\x1B[200~ab\x1B[201~\x1B[200~a\x1B[201~", 6)), printed({first, pasted('b'), first}));
 }
 
 TEST(KeyDecoder, CharactersCodePage850LacksAndBrokenUtf8AreRefused) {
@@ -174,7 +172,11 @@ TEST(KeyDecoder, CharactersCodePage850LacksAndBrokenUtf8AreRefused) {
       {"\xFF" "a", {typed('a')}, 1},         // no UTF-8 byte
       {"\xC3" "a", {typed('a')}, 1},         // a lead byte without its continuation
       {"\xC0\x80", {}, 2},                   // an overlong zero
-      {"\x1B[200~\xE2\x82\xAC\x1B[201~", {}, 1},
+      // A paste with such a byte or character is refused whole, so a name never arrives
+      // without its bytes: one event, which the form answers with a message, and no beep.
+      {"\x1B[200~\xE2\x82\xAC\x1B[201~", {Event::paste_refused()}, 0},
+      {"\x1B[200~\xFF\xFE.bin\x1B[201~", {Event::paste_refused()}, 0},
+      {"\x1B[200~ab\xC3\x1B[201~c", {Event::paste_refused(), typed('c')}, 0},
   };
   for (const Case& c : cases) {
     KeyDecoder decoder;
