@@ -37,6 +37,9 @@ void load_as_step(KorvexForm& window, std::function<void()> load) {
   load();
   Step step;
   step.kind = StepKind::kLoad;
+  // The directories the two records hold: the one before, and the one `load` captured.
+  if (before.record) step.held.push_back(before.record->place.directory.get());
+  if (window.load_record()) step.held.push_back(window.load_record()->place.directory.get());
   step.load = std::make_shared<LoadStep>(LoadStep{std::move(before), std::move(load)});
   window.history.record(std::move(step));
 }

@@ -88,10 +88,22 @@ void EditHistory::redone() {
 
 void EditHistory::push(Step step) {
   drop_redo();
+  hold(step);
   steps_.push_back({std::move(step), 0});
   recount(steps_.back());
   place_ = steps_.size();
   trim();
+}
+
+void EditHistory::hold(const Step& step) {
+  for (const void* key : step.held) ++held_[key];
+}
+
+void EditHistory::let_go(const Step& step) {
+  for (const void* key : step.held) {
+    const auto it = held_.find(key);
+    if (it != held_.end() && --it->second == 0) held_.erase(it);
+  }
 }
 
 void EditHistory::recount(Entry& entry) {
@@ -103,6 +115,7 @@ void EditHistory::recount(Entry& entry) {
 void EditHistory::drop_redo() {
   while (steps_.size() > place_) {
     bytes_ -= steps_.back().bytes;
+    let_go(steps_.back().step);
     steps_.pop_back();
   }
 }
@@ -110,8 +123,9 @@ void EditHistory::drop_redo() {
 // The oldest steps go first; the step done last stays whatever it holds, and so does every
 // step that could be redone.
 void EditHistory::trim() {
-  while (place_ > 1 && (steps_.size() > kDepth || bytes_ > kMostBytes)) {
+  while (place_ > 1 && (steps_.size() > kDepth || bytes_ > kMostBytes || held_.size() > kMostHeld)) {
     bytes_ -= steps_.front().bytes;
+    let_go(steps_.front().step);
     steps_.pop_front();
     --place_;
   }

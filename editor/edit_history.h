@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <deque>
+#include <unordered_map>
 
 #include "editor/history_steps.h"
 
@@ -18,6 +19,7 @@ class EditHistory {
 
   static constexpr std::size_t kDepth = 1000;            // the most steps kept
   static constexpr std::size_t kMostBytes = 4u << 20;    // what they may hold in all
+  static constexpr std::size_t kMostHeld = 64;           // distinct open directories they keep
   static constexpr std::chrono::milliseconds kPause{1000};  // a pause this long ends a run
 
   // A change of the text by a key at `now`. It joins the run at the top when it is of the
@@ -47,6 +49,7 @@ class EditHistory {
   std::size_t size() const { return steps_.size(); }
   std::size_t undoable() const { return place_; }
   std::size_t held_bytes() const { return bytes_; }
+  std::size_t held_directories() const { return held_.size(); }
 
  private:
   struct Entry {
@@ -57,12 +60,15 @@ class EditHistory {
   bool joins(StepKind kind, const TextChange& change, bool follows_edit, Time now) const;
   void push(Step step);
   void recount(Entry& entry);
+  void hold(const Step& step);
+  void let_go(const Step& step);
   void drop_redo();
   void trim();
 
   std::deque<Entry> steps_;
   std::size_t place_ = 0;  // steps_[0, place_) are done
   std::size_t bytes_ = 0;  // of all steps
+  std::unordered_map<const void*, int> held_;  // the steps that keep each directory
   bool run_open_ = false;  // the step at the top may grow
   Time last_change_{};     // of the open run
 };

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/load_record.h"
 #include "editor/window_picture.h"
@@ -61,6 +62,7 @@ struct Step {
   TextChange text;                 // the text kinds
   std::shared_ptr<LoadStep> load;  // kLoad
   std::shared_ptr<SaveStep> save;  // kSave
+  std::vector<const void*> held;   // the open directories the payload keeps, as keys
   std::size_t bytes() const;       // what the step holds, roughly
 };
 

@@ -153,6 +153,7 @@ void save_click(KorvexForm& window) {
     if (!result.saved) return;
     Step step;
     step.kind = StepKind::kSave;
+    step.held.push_back(result.saved->place.directory.get());
     step.save = std::make_shared<SaveStep>(std::move(*result.saved));
     window.history.record(std::move(step));
   });

@@ -124,20 +124,30 @@ TEST(EditHistory, TheOldestStepsGoBeyondTheDepthOrTheMemoryLimit) {
   ASSERT_NE(pastes.to_redo(), nullptr);
 }
 
-// A thousand loads of a full block each keep the whole window: they must fit.
-TEST(EditHistory, AThousandLoadsOfFullBlocksFit) {
-  EditHistory history;
+// A thousand loads of a full block each keep the whole window and the directory of their
+// file: they must fit, while loads of files in as many directories must not take every
+// descriptor the program has.
+TEST(EditHistory, AThousandLoadsOfFullBlocksFitButNotAThousandDirectories) {
   WindowPicture picture;
   picture.text = std::string(1000, 'b');
   picture.captions.fill(std::string(20, 'c'));
   picture.record = LoadRecord{"C:\\DATA.BIN", {nullptr, "data.bin", "/data.bin"}, {}, 1, 1000, std::string(1000, 'r')};
-  for (std::size_t i = 0; i < EditHistory::kDepth; ++i) {
+  const int directories[EditHistory::kDepth] = {};
+  const auto load = [&picture](const void* directory) {
     Step step;
     step.kind = StepKind::kLoad;
     step.load = std::make_shared<LoadStep>(LoadStep{picture, [] {}});
-    history.record(std::move(step));
-  }
-  EXPECT_EQ(history.size(), EditHistory::kDepth);
+    step.held = {directory};
+    return step;
+  };
+  EditHistory one_file;
+  for (std::size_t i = 0; i < EditHistory::kDepth; ++i) one_file.record(load(&directories[0]));
+  EXPECT_EQ(one_file.size(), EditHistory::kDepth);
+  EXPECT_EQ(one_file.held_directories(), 1u);
+  EditHistory many_files;
+  for (const int& directory : directories) many_files.record(load(&directory));
+  EXPECT_EQ(many_files.held_directories(), EditHistory::kMostHeld);
+  EXPECT_EQ(many_files.size(), EditHistory::kMostHeld);
 }
 
 }  // namespace
