@@ -83,7 +83,10 @@ TEST(EditHistory, UndoAndRedoMoveThePlaceAndANewChangeDropsWhatCouldBeRedone) {
   EXPECT_EQ(history.to_undo(), nullptr);
   EXPECT_EQ(history.to_redo(), nullptr);
   record(history, typed(0, "a"));
-  history.record(Step{StepKind::kClear, {0, "a", "", {1, 1}, {0, 0}}, nullptr, nullptr});
+  Step clear;
+  clear.kind = StepKind::kClear;
+  clear.text = {0, "a", "", {1, 1}, {0, 0}};
+  history.record(std::move(clear));
   record(history, typed(0, "b"));
   ASSERT_EQ(history.size(), 3u);
   EXPECT_EQ(history.to_undo()->text.inserted, "b");
@@ -131,7 +134,12 @@ TEST(EditHistory, AThousandLoadsOfFullBlocksFitButNotAThousandDirectories) {
   WindowPicture picture;
   picture.text = std::string(1000, 'b');
   picture.captions.fill(std::string(20, 'c'));
-  picture.record = LoadRecord{"C:\\DATA.BIN", {nullptr, "data.bin", "/data.bin"}, {}, 1, 1000, std::string(1000, 'r')};
+  LoadRecord record;
+  record.hold_filename = "C:\\DATA.BIN";
+  record.place.host_path = "/data.bin";
+  record.block_length = 1000;
+  record.block_as_read = std::string(1000, 'r');
+  picture.record = record;
   const int directories[EditHistory::kDepth] = {};
   const auto load = [&picture](const void* directory) {
     Step step;
