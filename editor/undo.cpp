@@ -11,12 +11,17 @@ namespace korvex {
 
 namespace {
 
-// Puts `to` in place of `from` at `at` in text1 (the text must hold `from` there), the
-// selection as given, and inspects at the caret as a key release does.
+// Puts `to` in place of `from` at `at` in text1, the selection as given, and inspects at the
+// caret as a key release does. A text that does not hold `from` there (which no step should
+// meet) is left alone with a beep.
 bool change_text(KorvexForm& window, int at, const std::string& from, const std::string& to, const Selection& selection) {
   std::string text = window.text1->text();
-  if (at < 0 || text.compare(static_cast<std::size_t>(at), from.size(), from) != 0) return false;
-  text.replace(static_cast<std::size_t>(at), from.size(), to);
+  const auto place = static_cast<std::size_t>(at);
+  if (at < 0 || place > text.size() || text.compare(place, from.size(), from) != 0) {
+    window.app().beep();
+    return false;
+  }
+  text.replace(place, from.size(), to);
   window.text1->set_text(std::move(text));
   window.text1->set_selection(selection.anchor, selection.caret);
   inspect_or_show_empty(window, static_cast<float>(window.text1->selection_start() + 1));

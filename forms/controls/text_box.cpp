@@ -115,6 +115,7 @@ bool TextBox::handle_key(const Event& event) {
   if (event.key == Key::kCharacter) raise(on_key_press, event.key_code(), shift_state(event));
   paste_starts_ = (event.modifiers & kFirstPasted) != 0;
   const bool changed = apply_key(event, after_pasted_cr, from_byte_code);
+  paste_starts_ = false;
   scroll_to_caret();
   if (changed) raise(on_change);
   raise(on_key_release, event.key_code(), shift_state(event));
