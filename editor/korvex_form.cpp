@@ -178,7 +178,7 @@ bool KorvexForm::take_shortcut(const forms::Event& event) {
   return false;
 }
 
-void KorvexForm::set_load_record(std::optional<LoadRecord> record) {
+void KorvexForm::set_load_record(std::shared_ptr<const LoadRecord> record) {
   load_record_ = std::move(record);
   text1->set_marked_against(load_record_ ? std::optional(load_record_->block_as_read) : std::nullopt);
 }

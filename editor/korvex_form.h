@@ -74,14 +74,17 @@ class KorvexForm : public forms::Form {
 
   // The last load's host file, its identity and its block as read; not part of the stored
   // design. Setting it marks text1's bytes that differ from that block.
-  const std::optional<LoadRecord>& load_record() const { return load_record_; }
-  void set_load_record(std::optional<LoadRecord> record);
+  // Shared, so that keeping a picture of the window costs no copy of it.
+  const LoadRecord* load_record() const { return load_record_.get(); }
+  const std::shared_ptr<const LoadRecord>& shared_load_record() const { return load_record_; }
+  void set_load_record(std::shared_ptr<const LoadRecord> record);
+  void set_load_record(LoadRecord record) { set_load_record(std::make_shared<const LoadRecord>(std::move(record))); }
 
  private:
   void bind_handlers();
   bool take_shortcut(const forms::Event& event);
 
-  std::optional<LoadRecord> load_record_;
+  std::shared_ptr<const LoadRecord> load_record_;
 };
 
 // The name under which the run time loads the window, and its stored design.

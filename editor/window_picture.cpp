@@ -27,7 +27,7 @@ WindowPicture picture_of(KorvexForm& window) {
                         {window.text1->anchor(), window.text1->caret()},
                         window.text1->top_row(),
                         {},
-                        window.load_record()};
+                        window.shared_load_record()};
   const auto labels = picture_labels(window);
   for (std::size_t i = 0; i < labels.size(); ++i) picture.captions[i] = labels[i]->caption();
   return picture;

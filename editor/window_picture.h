@@ -2,7 +2,7 @@
 
 #include <array>
 #include <cstddef>
-#include <optional>
+#include <memory>
 #include <string>
 
 #include "editor/load_record.h"
@@ -25,7 +25,7 @@ struct WindowPicture {
   Selection selection;
   int top_row = 0;                      // the block's first row in view
   std::array<std::string, 10> captions;  // of window_picture_labels(), in that order
-  std::optional<LoadRecord> record;
+  std::shared_ptr<const LoadRecord> record;  // the window's own, shared
   std::size_t bytes() const;  // what the picture holds, roughly
 };
 

@@ -139,7 +139,7 @@ TEST(EditHistory, AThousandLoadsOfFullBlocksFitButNotAThousandDirectories) {
   record.place.host_path = "/data.bin";
   record.block_length = 1000;
   record.block_as_read = std::string(1000, 'r');
-  picture.record = record;
+  picture.record = std::make_shared<const LoadRecord>(record);
   const int directories[EditHistory::kDepth] = {};
   const auto load = [&picture](const void* directory) {
     Step step;
