@@ -21,5 +21,7 @@ void find_again_key(KorvexForm& window, bool forward);  // F3, Shift+F3: the las
 void undo_key(KorvexForm& window);                      // Ctrl+Z, Alt+Backspace: take back the last step
 void redo_key(KorvexForm& window);                      // Ctrl+Y: do the step taken back again
 void suspend_key(KorvexForm& window);                   // Alt+Z: stop until the shell goes on
+void go_back_key(KorvexForm& window);                   // Alt+Left: back to before the last jump
+void values_key(KorvexForm& window);                    // F4: the values at the caret
 
 }  // namespace korvex

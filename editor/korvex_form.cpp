@@ -22,8 +22,8 @@ constexpr const char* kMainWindowHelp =
     "Alt+X  Exit (edits not saved are dropped)\n"
     "Ctrl+G Go To a position     Ctrl+F Find text or bytes\n"
     "F3     Find the next match  Shift+F3 the one before\n"
-    "Ctrl+Z Undo (or Alt+Backspace)   Ctrl+Y Redo\n"
-    "Alt+Z  Suspend; red bytes differ from the file\n"
+    "F4     Values at the caret  Alt+Left back before the jump\n"
+    "Ctrl+Z Undo (Alt+Backspace) Ctrl+Y Redo  Alt+Z Suspend\n"
     "\n"
     "In the block: arrows, Home, End, PgUp, PgDn,\n"
     "Ctrl+Home, Ctrl+End move the caret; Insert switches\n"
@@ -173,6 +173,14 @@ bool KorvexForm::take_shortcut(const forms::Event& event) {
   }
   if (event.key == forms::Key::kF3 && (event.modifiers & ~forms::kShift) == 0) {
     find_again_key(*this, (event.modifiers & forms::kShift) == 0);
+    return true;
+  }
+  if (event.key == forms::Key::kF4 && event.modifiers == 0) {
+    values_key(*this);
+    return true;
+  }
+  if (event.key == forms::Key::kLeft && event.modifiers == forms::kAlt) {
+    go_back_key(*this);
     return true;
   }
   return false;

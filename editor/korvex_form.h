@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "editor/caret_history.h"
 #include "editor/edit_history.h"
 #include "editor/find_request.h"
 #include "editor/load_record.h"
@@ -79,6 +80,12 @@ class KorvexForm : public forms::Form {
   const std::shared_ptr<const LoadRecord>& shared_load_record() const { return load_record_; }
   void set_load_record(std::shared_ptr<const LoadRecord> record);
   void set_load_record(LoadRecord record) { set_load_record(std::make_shared<const LoadRecord>(std::move(record))); }
+
+  // Where the caret was before each jump to a position, for Alt+Left.
+  CaretHistory caret_history;
+
+  // Opened with --read-only: files are opened for reading alone and Save writes nothing.
+  bool read_only = false;
 
  private:
   void bind_handlers();

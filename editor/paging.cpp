@@ -8,6 +8,7 @@
 #include "editor/korvex_form.h"
 #include "editor/load_record.h"
 #include "editor/label_figure.h"
+#include "editor/read_only.h"
 #include "editor/window_errors.h"
 #include "forms/core/text.h"
 
@@ -31,7 +32,7 @@ void page_to(KorvexForm& window, std::int64_t first, std::int64_t limit) {
   const forms::FilePlace place = place_for_loaded_file(window);
   load_as_step(window, [&window, place, first, limit] {
     window.stat->set_caption("PLEASE WAIT");
-    window.app().files().open_binary_at(kChannel, place, true);
+    open_for_reading(window, kChannel, place);
     load_block(window, kChannel, place, first, limit);
   });
 }

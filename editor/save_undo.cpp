@@ -2,6 +2,7 @@
 #include <string>
 
 #include "editor/korvex_form.h"
+#include "editor/read_only.h"
 #include "editor/write_back.h"
 #include "editor/write_back_questions.h"
 #include "forms/controls/message_box.h"
@@ -54,6 +55,7 @@ void put_former_bytes(forms::FileChannels& files, const SaveStep& saved) {
 
 bool put_back_saved_bytes(KorvexForm& window, const SaveStep& saved) {
   forms::App& app = window.app();
+  if (refused_as_read_only(window)) return false;
   if (!forms::ask_yes_no(app, put_back_question(saved.count, saved.dos_name))) return false;
   forms::FileChannels& files = app.files();
   window.stat->set_caption("PLEASE WAIT");

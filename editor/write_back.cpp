@@ -10,6 +10,7 @@
 #include "editor/korvex_form.h"
 #include "editor/label_figure.h"
 #include "editor/load_record.h"
+#include "editor/read_only.h"
 #include "editor/window_errors.h"
 #include "editor/write_back_questions.h"
 #include "forms/controls/message_box.h"
@@ -109,6 +110,7 @@ forms::FileIdentity identity_after_write(forms::FileChannels& files, const forms
 // is filled with blanks; a character the text no longer has reaches the one-byte field as a
 // blank too.
 WriteBackResult write_back(KorvexForm& window) {
+  if (refused_as_read_only(window)) return {false, std::nullopt};
   window.stat->set_caption("PLEASE WAIT");
   const double count = figure(*window.byte_in_mem);
   forms::FileChannels& files = window.app().files();

@@ -18,15 +18,15 @@ struct WriteBackResult {
 };
 
 // Writes byte_in_mem bytes of the block from start_byte on, asking first where the write
-// would not simply put the block's bytes back; the block as read is then the block.
-// Raises what the file services raise.
+// would not simply put the block's bytes back; the block as read is then the block. In a
+// read-only run it says so and writes nothing. Raises what the file services raise.
 WriteBackResult write_back(KorvexForm& window);
 
 // Undoes `saved`: asks "Put back the N bytes ...", and on Yes writes the file's former
 // bytes back at their place and cuts it to its former length when the Save made it longer,
 // with the write-back's checks (another file or other contents there: asked again) and its
 // roll-back on failure. The block keeps its text; its record is again the one from before
-// the Save. False when nothing was written (an answer No, or the file is gone).
+// the Save. False when nothing was written (an answer No, the file gone, a read-only run).
 bool put_back_saved_bytes(KorvexForm& window, const SaveStep& saved);
 
 // The identity to record after a write through a descriptor that saw `written`: the file at
