@@ -56,6 +56,7 @@ class ShortestEdit {
     const int limit = std::min(most, n + m);
     std::vector<int> furthest(static_cast<std::size_t>(2 * limit + 3), 0);
     const int centre = limit + 1;
+    rounds_.reserve(static_cast<std::size_t>(limit + 1) * static_cast<std::size_t>(limit + 1));
     for (int d = 0; d <= limit; ++d) {
       // Round d starts from the points of round d - 1: kept for the walk back.
       rounds_.insert(rounds_.end(), furthest.begin() + centre - d, furthest.begin() + centre + d + 1);

@@ -25,7 +25,7 @@ struct ByteRange {
 // `kMostEdits` are needed, everything of `now` from the first difference to the last is.
 std::vector<ByteRange> changed_bytes(std::string_view original, std::string_view now);
 
-inline constexpr int kFewEdits = 8;
+inline constexpr int kFewEdits = 4;
 inline constexpr int kMostEdits = 32;
 
 }  // namespace forms
