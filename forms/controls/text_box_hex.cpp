@@ -45,16 +45,19 @@ HexLayout TextBox::hex_layout() const {
   return HexLayout(std::max(widest_position_, first_position_ + static_cast<std::uint64_t>(last_row_start)));
 }
 
-bool TextBox::apply_hex_key(const Event& event, bool after_pasted_cr, bool typed_by_code) {
-  const bool typed = event.key == Key::kCharacter && !typed_by_code;
+bool TextBox::apply_hex_key(const Event& event, bool after_pasted_cr, bool from_byte_code) {
+  using Kind = TextEdit::Kind;
+  const bool typed = event.key == Key::kCharacter && !from_byte_code;
   const bool pasted = (event.modifiers & kPasted) != 0;
   if (typed && is_column_switch(event)) {
     in_glyphs_ = !in_glyphs_;
     digit_ = 0;
+    after_edit_ = false;  // a move of the caret, which ends a run of typing
     return false;
   }
   if (typed && in_glyphs_ && !pasted) {
-    return apply_hex_edit(bytes_over(text_, selection_start(), selection_end(), caret_, std::string(1, static_cast<char>(event.byte))));
+    const std::string byte(1, static_cast<char>(event.byte));
+    return apply_hex_edit(bytes_over(text_, selection_start(), selection_end(), caret_, byte), Kind::kTyped);
   }
   if (typed && !in_glyphs_) {
     if (pasted) {
@@ -66,19 +69,19 @@ bool TextBox::apply_hex_key(const Event& event, bool after_pasted_cr, bool typed
       refuse();
       return false;
     }
-    return apply_hex_edit(typed_digit(text_, selection_start(), selection_end(), caret_, digit_, value));
+    return apply_hex_edit(typed_digit(text_, selection_start(), selection_end(), caret_, digit_, value), Kind::kTyped);
   }
-  if (event.key == Key::kInsert) return apply_hex_edit(zero_byte_at(caret_));
+  if (event.key == Key::kInsert) return apply_hex_edit(zero_byte_at(caret_), Kind::kTyped);
   if (event.key == Key::kEnter && !in_glyphs_) {
     refuse();
     return false;
   }
   digit_ = 0;
-  return apply_key(event, after_pasted_cr);
+  return apply_key(event, after_pasted_cr, from_byte_code);
 }
 
-bool TextBox::apply_hex_edit(const HexEdit& edit) {
-  const bool changed = replace(edit.from, edit.to, edit.bytes);
+bool TextBox::apply_hex_edit(const HexEdit& edit, TextEdit::Kind kind) {
+  const bool changed = replace(edit.from, edit.to, edit.bytes, kind);
   anchor_ = caret_ = edit.caret;
   digit_ = edit.digit;
   return changed;
@@ -91,7 +94,8 @@ bool TextBox::finish_hex_paste() {
     refuse();
     return false;
   }
-  return apply_hex_edit(bytes_over(text_, selection_start(), selection_end(), caret_, *bytes));
+  paste_starts_ = true;  // the whole paste is one edit, never part of the one before
+  return apply_hex_edit(bytes_over(text_, selection_start(), selection_end(), caret_, *bytes), TextEdit::Kind::kPasted);
 }
 
 void TextBox::click_hex(int cell_row, int cell_column) {
@@ -100,7 +104,6 @@ void TextBox::click_hex(int cell_row, int cell_column) {
   move_caret(offset, false);
   in_glyphs_ = spot.glyphs;
   digit_ = caret_ == offset && !spot.glyphs ? spot.digit : 0;
-  scroll_to_caret();
 }
 
 std::optional<Cursor> TextBox::hex_cursor() const {
@@ -118,27 +121,45 @@ void TextBox::paint_hex(Painter& painter) const {
   const HexLayout layout = hex_layout();
   const auto fore = static_cast<std::uint8_t>(fore_colour());
   const auto back = static_cast<std::uint8_t>(back_colour());
-  const bool selection_shown = (form() == nullptr || has_focus()) && selection_length() > 0;
+  const auto marked_fore = static_cast<std::uint8_t>(mark_colour_);
+  // The selection shows while the box has the focus; a box outside any form always shows it.
+  const bool selection_shown = form() == nullptr || has_focus();
+  const int selected_from = selection_shown ? selection_start() : 0;
+  const int selected_to = selection_shown ? selection_end() : 0;
+  const std::vector<ByteRange>& marked = marks();
   const std::string_view text = text_;
   HexLayout::Cells cells;
   for (int row = 0; row < area.height; ++row) {
     const int row_start = (first_row_ + row) * kRow;
     if (row_start >= length()) return;
     const std::string_view bytes = text.substr(static_cast<std::size_t>(row_start), kRow);
+    const int row_end = row_start + static_cast<int>(bytes.size());
     layout.write_row(cells, first_position_ + static_cast<std::uint64_t>(row_start), bytes);
     const std::string_view shown(cells.data(), static_cast<std::size_t>(layout.width()));
-    painter.text(area.top + row, area.left, shown, fore, back);
-    if (!selection_shown) continue;
-    // The selected bytes of the row, drawn inverted in both columns.
-    const int from = std::max(selection_start(), row_start) - row_start;
-    const int to = std::min(selection_end(), row_start + static_cast<int>(bytes.size())) - row_start;
-    if (from >= to) continue;
-    const auto inverted = [&](int first, int last) {
+    const auto repaint = [&](int first, int last, std::uint8_t ink, std::uint8_t paper) {
       painter.text(area.top + row, area.left + first,
-                   shown.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1)), back, fore);
+                   shown.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1)), ink, paper);
     };
-    inverted(layout.hex_column(from, 0), layout.hex_column(to - 1, 1));
-    inverted(layout.glyph_column(from), layout.glyph_column(to - 1));
+    painter.text(area.top + row, area.left, shown, fore, back);
+    // The selected bytes inverted in both columns, the blanks between them too.
+    const int from = std::max(selected_from, row_start) - row_start;
+    const int to = std::min(selected_to, row_end) - row_start;
+    if (from < to) {
+      repaint(layout.hex_column(from, 0), layout.hex_column(to - 1, 1), back, fore);
+      repaint(layout.glyph_column(from), layout.glyph_column(to - 1), back, fore);
+    }
+    // The changed bytes in the mark colour, their digits and their glyphs.
+    auto mark = std::lower_bound(marked.begin(), marked.end(), row_start,
+                                 [](const ByteRange& range, int offset) { return range.to <= offset; });
+    for (; mark != marked.end() && mark->from < row_end; ++mark) {
+      for (int at = std::max(mark->from, row_start); at < std::min(mark->to, row_end); ++at) {
+        const bool selected = at >= selected_from && at < selected_to;
+        const std::uint8_t ink = selected ? back : marked_fore;
+        const std::uint8_t paper = selected ? marked_fore : back;
+        repaint(layout.hex_column(at - row_start, 0), layout.hex_column(at - row_start, 1), ink, paper);
+        repaint(layout.glyph_column(at - row_start), layout.glyph_column(at - row_start), ink, paper);
+      }
+    }
   }
 }
 

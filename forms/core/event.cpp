@@ -29,7 +29,12 @@ std::string modifier_suffix(std::uint8_t modifiers) {
   if (modifiers & kShift) text += "+Shift";
   if (modifiers & kCtrl) text += "+Ctrl";
   if (modifiers & kAlt) text += "+Alt";
-  if (modifiers & kPasted) text += (modifiers & kPasteLast) ? " (pasted, last)" : " (pasted)";
+  if (modifiers & kPasted) {
+    text += " (pasted";
+    if (modifiers & kFirstPasted) text += ", first";
+    if (modifiers & kPasteLast) text += ", last";
+    text += ")";
+  }
   return text;
 }
 

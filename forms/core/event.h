@@ -16,9 +16,10 @@ enum class Key : std::uint8_t {
 };
 
 // kPasted marks a character that came in a paste: text, never a key of the form (a pasted
-// Tab, Enter, Esc or blank is a character and presses nothing). kPasteLast marks, besides,
-// the last character of a paste, so that a box can take a paste as a whole.
-enum Modifier : std::uint8_t { kShift = 1, kCtrl = 2, kAlt = 4, kPasted = 8, kPasteLast = 16 };
+// Tab, Enter, Esc or blank is a character and presses nothing). kFirstPasted and kPasteLast
+// mark, beside kPasted, the first and the last character of each paste (a one-character
+// paste has both), so that a box can take a paste as a whole.
+enum Modifier : std::uint8_t { kShift = 1, kCtrl = 2, kAlt = 4, kPasted = 8, kFirstPasted = 16, kPasteLast = 32 };
 
 enum class MouseAction : std::uint8_t { kNone, kClick, kDoubleClick, kWheelUp, kWheelDown };
 

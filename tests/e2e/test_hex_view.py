@@ -7,7 +7,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import korvex_tmux  # noqa: E402
-from korvex_tmux import KorvexTestCase  # noqa: E402
+from korvex_tmux import ANSI_OF_DOS, BLACK, RED, KorvexTestCase  # noqa: E402
 
 PROMPT = "PRESS THE ENTER KEY TO GO ON"
 TOP, LEFT = 2, 1  # the block's first cell inside its border
@@ -107,6 +107,28 @@ class HexView(KorvexTestCase):
         self.assertTextAt(rows, TOP + 1, LEFT + 5, "10 11 4D 5A 90 00 16 17")
         session.send("M-s")
         self.wait_for_file(ALL_BYTES[:18] + b"\x4d\x5a\x90\x00" + ALL_BYTES[22:])
+
+    def test_digits_are_marked_in_both_columns_and_one_undo_takes_them_back(self):
+        session = self.window_on(ALL_BYTES)
+        session.send("F2")
+        session.wait_until(lambda rows: rows[TOP][LEFT:LEFT + 7] == "  1  00")
+        session.type("4142")
+        rows = session.wait_until(lambda rows: rows[TOP][LEFT:LEFT + 10] == "  1  41 42")
+        self.assertEqual(rows[TOP][LEFT + 55:LEFT + 57], "AB")
+        cells = session.cells()[TOP]
+        for byte in range(3):
+            for column in (LEFT + 5 + 3 * byte, LEFT + 5 + 3 * byte + 1, LEFT + 55 + byte):
+                colour = cells[column].fg
+                if byte < 2:
+                    self.assertEqual(colour, ANSI_OF_DOS[RED], (byte, column, cells[column]))
+                else:
+                    self.assertIn(colour, (None, ANSI_OF_DOS[BLACK]), (byte, column, cells[column]))
+        session.send("C-z")
+        session.wait_until(lambda rows: rows[TOP][LEFT:LEFT + 10] == "  1  00 01" and "ANSI Code = 0 " in rows[10])
+        self.assertFalse(any(cell.fg == ANSI_OF_DOS[RED] for cell in session.cells()[TOP][1:79]))
+        self.assertEqual(session.cursor(), (TOP, LEFT + 5, True))
+        session.send("C-y")
+        session.wait_until(lambda rows: rows[TOP][LEFT:LEFT + 10] == "  1  41 42")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "editor/edit_history.h"
 
 #include "tests/editor/reach_window.h"
 
@@ -98,6 +101,62 @@ TEST_F(HexViewTest, ClearEmptiesTheHexViewAndDigitsStartABlockAgain) {
     EXPECT_EQ(window->byte_in_mem->caption(), " 1");
   });
   run_script();
+}
+
+// Digits typed one after the other are one step, however many bytes they reach: undo gave
+// back only the low digit of the last byte typed, the high digits one by one after it.
+TEST_F(HexViewTest, UndoTakesBackARunOfDigitsWholeAndTheChangedBytesAreMarkedInBothColumns) {
+  const std::string file = numbered_bytes(2500);  // 01 08 0F ...
+  load(file);
+  window->clock = [] { return EditHistory::Time{}; };
+  const auto ctrl = [this](char letter) { backend.push(forms::Event::character(static_cast<std::uint8_t>(letter), forms::kCtrl)); };
+  // The cells of byte `i` of the first row (positions of 4 digits): its two digits and its glyph.
+  const auto cells_of = [this](int i) {
+    const int pair = 1 + 6 + 3 * i + (i >= 8 ? 1 : 0);
+    return std::vector<forms::Cell>{backend.frame().at(2, pair), backend.frame().at(2, pair + 1),
+                                    backend.frame().at(2, 1 + 56 + i)};
+  };
+  focus_block();
+  backend.key(Key::kF2).type("4249").then([this, cells_of] {
+    EXPECT_EQ(window->text1->text().substr(0, 3), "\x42\x49\x0F");
+    for (int i : {0, 1}) {
+      for (const forms::Cell& cell : cells_of(i)) EXPECT_EQ(cell.fore, forms::kRed) << "byte " << i;
+    }
+    for (const forms::Cell& cell : cells_of(2)) EXPECT_EQ(cell.fore, forms::kBlack) << "byte 2 is as read";
+  });
+  ctrl('Z');
+  backend.then([this, file, cells_of] {
+    EXPECT_EQ(window->text1->text(), file.substr(0, 1000));
+    EXPECT_EQ(shown(), expected(1, 1000, 1));
+    EXPECT_EQ(window->text1->caret_digit(), 0);
+    for (const forms::Cell& cell : cells_of(0)) EXPECT_EQ(cell.fore, forms::kBlack) << "no mark left";
+  });
+  ctrl('Y');
+  backend.then([this] { EXPECT_EQ(window->text1->text().substr(0, 3), "\x42\x49\x0F"); });
+  // A paste is a step of its own, after the run.
+  backend.key(Key::kHome);
+  for (char c : std::string("FFFF")) backend.push(forms::Event::character(static_cast<std::uint8_t>(c), forms::kPasted));
+  backend.then([this] {
+    EXPECT_EQ(window->text1->text().substr(0, 3), "\x42\x49\x0F") << "not yet: the paste has not ended";
+  });
+  backend.push(forms::Event::character('0', forms::kPasted | forms::kPasteLast));
+  backend.then([this] { EXPECT_EQ(window->text1->text().substr(0, 3), "\x42\x49\x0F") << "FFFF0 is no pairs"; });
+  backend.push(forms::Event::character('F', forms::kPasted | forms::kFirstPasted));
+  backend.push(forms::Event::character('F', forms::kPasted | forms::kPasteLast));
+  backend.then([this] { EXPECT_EQ(window->text1->text().substr(0, 3), "\xFF\x49\x0F"); });
+  ctrl('Z');
+  backend.then([this] { EXPECT_EQ(window->text1->text().substr(0, 3), "\x42\x49\x0F"); });
+  backend.alt('S').then([cells_of] {
+    for (int i : {0, 1}) {
+      for (const forms::Cell& cell : cells_of(i)) EXPECT_EQ(cell.fore, forms::kBlack) << "written: byte " << i;
+    }
+  });
+  run_script();
+  EXPECT_EQ(backend.beeps(), 1) << "the paste that was no pairs";
+  std::string written = file;
+  written[0] = '\x42';
+  written[1] = '\x49';
+  EXPECT_EQ(korvex_test::bytes_at(path, 1, 2600), written);
 }
 
 }  // namespace

@@ -75,6 +75,8 @@ TEST(KeyDecoder, KeysCharactersAndMouseReportsBecomeEvents) {
       {"\x1Bx", {Event::alt('X')}},
       {"\x1BX", {Event::alt('X')}},
       {"\x1B" "7", {Event::alt('7')}},
+      {"\x1B\x7F", {key(Key::kBackspace, kAlt)}},
+      {"\x1B\b", {key(Key::kBackspace, kAlt)}},
       {"\x1B\x1B[A", {key(Key::kEscape), key(Key::kUp)}},
       {"\x1B,", {key(Key::kEscape), typed(',')}},
       {"ab\x1B[Ac", {typed('a'), typed('b'), key(Key::kUp), typed('c')}},
@@ -149,13 +151,18 @@ TEST(KeyDecoder, ALoneEscOAtTheEndIsAltO) {
   EXPECT_EQ(printed(decoder.time_passed(KeyDecoder::kEscapeDelayMs)), printed({Event::alt('O')}));
 }
 
-// The last character of a paste is marked, so that a box can take the paste as a whole.
+// The first and the last character of a paste are marked, so that a box can take the paste
+// as a whole.
 TEST(KeyDecoder, APasteIsCharactersGivenAtItsEndMarkEvenWhenSplit) {
   KeyDecoder decoder;
+  const Event first = with(pasted('a'), kPasted | kFirstPasted);
+  const auto last = [](char c) { return with(pasted(c), kPasted | kPasteLast); };
   EXPECT_TRUE(decoder.feed("\x1B[200~a\t\r\x1B[A\x1B[20", 0).empty()) << "held until the paste is whole";
-  EXPECT_EQ(printed(decoder.feed("1~b", 5)),
-            printed({pasted('a'), pasted('\t'), pasted('\r'), pasted('\x1B'), pasted('['),
-                     with(pasted('A'), kPasted | kPasteLast), typed('b')}));
+  EXPECT_EQ(printed(decoder.feed("1~b", 5)), printed({first, pasted('\t'), pasted('\r'), pasted('\x1B'),
+                                                      pasted('['), last('A'), typed('b')}));
+  // Each paste marks its own ends, also one right after another; one character is both.
+  EXPECT_EQ(printed(decoder.feed("\x1B[200~ab\x1B[201~\x1B[200~a\x1B[201~", 6)),
+            printed({first, last('b'), with(pasted('a'), kPasted | kFirstPasted | kPasteLast)}));
 }
 
 TEST(KeyDecoder, CharactersCodePage850LacksAndBrokenUtf8AreRefused) {
