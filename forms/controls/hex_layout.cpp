@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 namespace forms {
 namespace {
@@ -42,13 +43,16 @@ void HexLayout::write_row(Cells& cells, std::uint64_t position, std::string_view
     position /= 10;
   } while (position > 0 && at > 0);
   if (position > 0) cells[0] = kCutStartMark;
-  const int count = std::min(static_cast<int>(bytes.size()), kBytesPerRow);
-  for (int i = 0; i < count; ++i) {
-    const auto byte = static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]);
-    cells[static_cast<std::size_t>(hex_column(i, 0))] = kDigits[byte >> 4];
-    cells[static_cast<std::size_t>(hex_column(i, 1))] = kDigits[byte & 0x0F];
-    cells[static_cast<std::size_t>(glyph_column(i))] = static_cast<char>(byte);
+  // Painting writes a row for every row in view at every event: pointers, not columns.
+  const std::size_t count = std::min(bytes.size(), static_cast<std::size_t>(kBytesPerRow));
+  char* pair = cells.data() + hex_left_;
+  for (std::size_t i = 0; i < count; ++i, pair += kPairCells) {
+    if (i == kBytesPerRow / 2) ++pair;  // the wider gap
+    const auto byte = static_cast<std::uint8_t>(bytes[i]);
+    pair[0] = kDigits[byte >> 4];
+    pair[1] = kDigits[byte & 0x0F];
   }
+  std::memcpy(cells.data() + glyph_column(0), bytes.data(), count);
 }
 
 HexLayout::Spot HexLayout::spot_at(int column) const {

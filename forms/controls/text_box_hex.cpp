@@ -136,29 +136,34 @@ void TextBox::paint_hex(Painter& painter) const {
     const int row_end = row_start + static_cast<int>(bytes.size());
     layout.write_row(cells, first_position_ + static_cast<std::uint64_t>(row_start), bytes);
     const std::string_view shown(cells.data(), static_cast<std::size_t>(layout.width()));
-    const auto repaint = [&](int first, int last, std::uint8_t ink, std::uint8_t paper) {
-      painter.text(area.top + row, area.left + first,
-                   shown.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1)), ink, paper);
-    };
     painter.text(area.top + row, area.left, shown, fore, back);
-    // The selected bytes inverted in both columns, the blanks between them too.
-    const int from = std::max(selected_from, row_start) - row_start;
-    const int to = std::min(selected_to, row_end) - row_start;
-    if (from < to) {
-      repaint(layout.hex_column(from, 0), layout.hex_column(to - 1, 1), back, fore);
-      repaint(layout.glyph_column(from), layout.glyph_column(to - 1), back, fore);
-    }
-    // The changed bytes in the mark colour, their digits and their glyphs.
+    // The bytes [from, to) of the row in both columns; the blanks between them too when
+    // `with_gaps` (the selection's), otherwise each byte's digits alone, so that a mark
+    // never changes a blank.
+    const auto repaint = [&](int from, int to, std::uint8_t ink, std::uint8_t paper, bool with_gaps) {
+      from = std::max(from, row_start) - row_start;
+      to = std::min(to, row_end) - row_start;
+      if (from >= to) return;
+      const auto cells_of = [&](int first, int last) {
+        painter.text(area.top + row, area.left + first,
+                     shown.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1)), ink,
+                     paper);
+      };
+      if (with_gaps) {
+        cells_of(layout.hex_column(from, 0), layout.hex_column(to - 1, 1));
+      } else {
+        for (int byte = from; byte < to; ++byte) cells_of(layout.hex_column(byte, 0), layout.hex_column(byte, 1));
+      }
+      cells_of(layout.glyph_column(from), layout.glyph_column(to - 1));
+    };
+    repaint(selected_from, selected_to, back, fore, true);
+    // The changed bytes in the mark colour; selected, with the mark colour behind them.
     auto mark = std::lower_bound(marked.begin(), marked.end(), row_start,
                                  [](const ByteRange& range, int offset) { return range.to <= offset; });
     for (; mark != marked.end() && mark->from < row_end; ++mark) {
-      for (int at = std::max(mark->from, row_start); at < std::min(mark->to, row_end); ++at) {
-        const bool selected = at >= selected_from && at < selected_to;
-        const std::uint8_t ink = selected ? back : marked_fore;
-        const std::uint8_t paper = selected ? marked_fore : back;
-        repaint(layout.hex_column(at - row_start, 0), layout.hex_column(at - row_start, 1), ink, paper);
-        repaint(layout.glyph_column(at - row_start), layout.glyph_column(at - row_start), ink, paper);
-      }
+      repaint(mark->from, std::min(mark->to, selected_from), marked_fore, back, false);
+      repaint(std::max(mark->from, selected_from), std::min(mark->to, selected_to), back, marked_fore, false);
+      repaint(std::max(mark->from, selected_to), mark->to, marked_fore, back, false);
     }
   }
 }

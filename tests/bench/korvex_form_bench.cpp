@@ -7,7 +7,7 @@
 namespace {
 
 // Drawing the whole main window into the cell buffer, as the event loop does before it
-// waits for each event.
+// waits for each event: the memory block in the character view (0) or the hex view (1).
 void BM_DrawMainWindow(benchmark::State& state) {
   forms::HeadlessBackend backend;
   forms::App app(backend);
@@ -15,12 +15,13 @@ void BM_DrawMainWindow(benchmark::State& state) {
   korvex::KorvexForm& window = app.form_as<korvex::KorvexForm>(korvex::kKorvexFormName);
   window.set_visible(true);
   window.text1->set_text(std::string(1000, 'x'));
+  window.text1->set_hex_view(state.range(0) == 1);
   forms::Screen screen(25, 80);
   for (auto _ : state) {
     window.paint_all(screen);
     benchmark::DoNotOptimize(screen);
   }
 }
-BENCHMARK(BM_DrawMainWindow);
+BENCHMARK(BM_DrawMainWindow)->Arg(0)->Arg(1);
 
 }  // namespace

@@ -226,9 +226,11 @@ void BM_TerminalPage(benchmark::State& state) {
 BENCHMARK(BM_TerminalPage)->Unit(benchmark::kMicrosecond);
 
 // One key typed over the block per iteration, from the first button back to the block with
-// Shift+Tab; back to the start with Ctrl+Home, untimed, before the caret reaches the end.
-// The character view types characters with overwrite on (Insert); the hex view (F2) types
-// digits, two to a byte, or characters in its glyph column (Ctrl+T).
+// Shift+Tab. The character view types characters with overwrite on (Insert); the hex view
+// (F2) types digits, two to a byte (the bytes KORVEX, as the character view types them),
+// or characters in its glyph column (Ctrl+T). Before the caret leaves the six rows in view
+// it goes back to the start with Ctrl+Home, untimed: the figure is a key's, not a scroll's
+// (a row holds 78 bytes in one view and 16 in the other; BM_TerminalPage turns the view).
 enum TypedView { kCharacters, kHexDigits, kHexGlyphs };
 
 void BM_TerminalTypedKey(benchmark::State& state) {
@@ -238,15 +240,18 @@ void BM_TerminalTypedKey(benchmark::State& state) {
   switch (static_cast<TypedView>(state.range(0))) {
     case kCharacters:
       state.SetLabel("character view, a character");
-      run_on_terminal(state, {{back_to_block, "\033[2~"}, characters, 900, "\033[1;5H"});
+      run_on_terminal(state, {{back_to_block, "\033[2~"}, characters, 6 * 78 - 6, "\033[1;5H"});
       return;
     case kHexDigits:
       state.SetLabel("hex view, a digit");
-      run_on_terminal(state, {{back_to_block, f2}, {"4", "B", "4", "F", "5", "2", "5", "6", "4", "5", "5", "8"}, 1800, "\033[1;5H"});
+      run_on_terminal(state, {{back_to_block, f2},
+                              {"4", "B", "4", "F", "5", "2", "5", "6", "4", "5", "5", "8"},
+                              2 * 6 * 16 - 12,
+                              "\033[1;5H"});
       return;
     case kHexGlyphs:
       state.SetLabel("hex view, a character");
-      run_on_terminal(state, {{back_to_block, f2, "\x14"}, characters, 900, "\033[1;5H"});
+      run_on_terminal(state, {{back_to_block, f2, "\x14"}, characters, 6 * 16 - 6, "\033[1;5H"});
       return;
   }
 }

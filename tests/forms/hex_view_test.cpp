@@ -330,6 +330,38 @@ TEST(TextBoxHexView, TheSelectionIsInvertedInBothColumns) {
   }
 }
 
+TEST(TextBoxHexView, ChangedBytesAreMarkedInBothColumnsAndInvertedWhereSelected) {
+  TextBox box("text1");
+  shape_as_memory_block(box);
+  std::string text = counting(16);
+  box.set_text(text);
+  box.set_marked_against(text);
+  text[3] = 'x';
+  text[4] = 'y';
+  text[9] = 'z';
+  box.set_text(text);
+  box.set_hex_positions(1, 16);  // the first digit in column 4, the first glyph in 54
+  box.set_hex_view(true);
+  box.set_selection(4, 6);
+  Screen screen(8, 80);
+  Painter painter(screen, {0, 0, 8, 80});
+  box.paint(painter);
+  const auto look = [&](int cell) { return std::pair{screen.at(1, 1 + cell).fore, screen.at(1, 1 + cell).back}; };
+  const auto digits = [](int byte) { return 4 + 3 * byte + (byte >= 8 ? 1 : 0); };
+  const std::pair plain{kBlack, kLightGrey}, marked{kRed, kLightGrey}, selected{kLightGrey, kBlack},
+      marked_and_selected{kLightGrey, kRed};
+  const struct {
+    int byte;
+    std::pair<Colour, Colour> shown;
+  } cases[] = {{2, plain}, {3, marked}, {4, marked_and_selected}, {5, selected}, {9, marked}, {10, plain}};
+  for (const auto& c : cases) {
+    for (int cell : {digits(c.byte), digits(c.byte) + 1, 54 + c.byte}) {
+      EXPECT_EQ(look(cell), (std::pair<std::uint8_t, std::uint8_t>{c.shown.first, c.shown.second}))
+          << "byte " << c.byte << ", cell " << cell;
+    }
+  }
+}
+
 TEST(TextBoxHexView, TheCaretStaysOnItsByteAcrossViewsAndStandsOnItsDigit) {
   TextBox box("text1");
   shape_as_memory_block(box);
