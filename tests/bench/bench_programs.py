@@ -36,8 +36,7 @@ def paste_of(text):
 class Program:
     """A program run as `argv + [the file's name]` in the file's directory."""
 
-    kind = "program"
-    figures = frozenset({"key", "right", "page"})
+    figures = frozenset({"key", "right", "page", "find"})
     largest_file = None  # bytes; larger files are not measured (with `why_not_larger` said)
     why_not_larger = ""
 
@@ -72,8 +71,7 @@ class Program:
 
 
 class Korvex(Program):
-    kind = "korvex"
-    figures = frozenset({"key", "right", "page", "find", "paste"})
+    figures = Program.figures | {"paste"}
 
     def __init__(self, label, path):
         super().__init__(label, [path])
@@ -94,7 +92,6 @@ class Korvex(Program):
 
     def measured(self, session, figure, index, needle=None, text=None):
         if figure == "key":
-            session.modified = True
             return LETTERS[index % len(LETTERS):][:1]
         if figure == "right":
             return session.arrow(b"C")
@@ -103,7 +100,6 @@ class Korvex(Program):
         if figure == "find":
             return ENTER
         if figure == "paste":
-            session.modified = True
             return paste_of(text)
         raise KeyError(figure)
 
@@ -115,7 +111,7 @@ class Floor(Korvex):
     """The floor program playing a script recorded from korvex: korvex's keys, and for each
     the window's change alone."""
 
-    kind = "floor"
+    figures = frozenset({"key", "right", "page", "paste"})
 
     def __init__(self, label, path):
         Program.__init__(self, label, [path])
@@ -131,8 +127,6 @@ class Floor(Korvex):
 
 
 class Hexedit(Program):
-    kind = "hexedit"
-    figures = frozenset({"key", "right", "page", "find"})
 
     def wait_shown(self, session):
         session.wait_for(session.argv[-1].encode())
@@ -160,8 +154,6 @@ class Hexedit(Program):
 
 
 class Hyx(Program):
-    kind = "hyx"
-    figures = frozenset({"key", "right", "page", "find"})
 
     def prepare(self, session, figure, needle=None, match_case=False):
         if figure == "key":
@@ -188,8 +180,6 @@ class Hyx(Program):
 
 
 class Beav(Program):
-    kind = "beav"
-    figures = frozenset({"key", "right", "page", "find"})
     # It reads the whole file into memory when it opens it.
     largest_file = 1 << 30
     why_not_larger = "reads the whole file into memory"

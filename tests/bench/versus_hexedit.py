@@ -202,14 +202,12 @@ class Bench:
         self.values.setdefault(row, {}).setdefault(label, {})[self.round] = value
 
     def screen_programs(self, figure, size=None):
-        programs = list(self.korvexes)
-        for peer in self.peers:
-            if figure in peer.figures or figure is None:
-                if size is None or peer.largest_file is None or SIZES[size] <= peer.largest_file:
-                    programs.append(peer)
-        if self.floor and (figure in (None, "key", "right", "page", "paste")):
-            programs.append(self.floor)
-        return [p for p in programs if p.label not in self.failed]
+        """The programs on a terminal that have the figure (None: all) and open files of
+        the size, and have not failed."""
+        programs = list(self.korvexes) + self.peers + ([self.floor] if self.floor else [])
+        return [p for p in programs
+                if (figure is None or figure in p.figures) and p.label not in self.failed
+                and (size is None or p.largest_file is None or SIZES[size] <= p.largest_file)]
 
     def attempt(self, program, measure):
         try:
@@ -268,14 +266,12 @@ class Bench:
             jobs.append((figure, self.screen_programs(figure), lambda p, f=figure: self.key_figure(f, p)))
         for size in self.args.sizes:
             jobs.append(("open", self.screen_programs(None, size), lambda p, s=size: self.open_figure(s, p)))
-        small_find = [p for p in self.screen_programs("find") if p is not self.floor]
-        jobs.append(("find-1k", small_find, self.small_find_figure))
+        jobs.append(("find-1k", self.screen_programs("find"), self.small_find_figure))
         any_case = list(self.korvexes) + ([self.grep] if self.grep else [])
         jobs.append(("find-any", any_case, lambda p: self.big_find_figure(False, p)))
         match_case = any_case + ([self.floor_find] if self.floor_find else [])
         jobs.append(("find-case", match_case, lambda p: self.big_find_figure(True, p)))
-        pasters = [p for p in self.screen_programs("paste") if isinstance(p, Korvex)]
-        jobs.append(("paste", pasters, self.paste_figure))
+        jobs.append(("paste", self.screen_programs("paste"), self.paste_figure))
         jobs.append(("idle", self.screen_programs(None), self.idle_figure))
         return [job for job in jobs if job[0] in self.args.figures]
 
