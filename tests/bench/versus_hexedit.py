@@ -48,7 +48,8 @@ each key it reads writes exactly that change. It is the cost of the reading, the
 the terminal's work for them, with no drawing logic at all.
 
 Rounds alternate the programs in a new random order for each figure, so that the load of a
-shared machine falls on all alike. Values are medians over rounds; a ratio is the median over
+shared machine falls on all alike; for the key figures every program is started at once and
+each key goes to each program in a new random order. Values are medians over rounds; a ratio is the median over
 rounds of korvex's value over the other's in the same round. The goals are printed beside the
 ratios and never asserted: the script fails only when korvex or the floor cannot be driven.
 
@@ -128,28 +129,24 @@ def make_text(path, size):
     return size - len(tail) + tail.index(NEEDLE) + 1
 
 
-def drive(program, flow, file_path, figure=None, count=0, idle_s=0.0, **keys):
-    """One run of `program` on the file: started and shown, prepared for `figure`, `count`
-    measured keys, `idle_s` seconds of waiting, quit. Returns the session, the measured
-    steps, the peak RSS once shown (KiB), the processor time while idle (ns) and the
-    resource usage of the whole run."""
+def open_session(program, flow, file_path, figure=None, needle=None, match_case=False):
+    """`program` started on the file, shown, and prepared for `figure`."""
     session = program.start(file_path, flow)
     try:
-        peak = session.peak_kib()
+        session.peak_at_start = session.peak_kib()
         if figure:
-            for key in program.prepare(session, figure, keys.get("needle"), keys.get("match_case", False)):
+            for key in program.prepare(session, figure, needle, match_case):
                 session.measure(key, first_wait=PREPARE_WAIT_S)
-        steps = []
-        for index in range(count):
-            key = program.measured(session, figure, index, keys.get("needle"), keys.get("text"))
-            steps.append(session.measure(key))
-        idle_ns = 0
-        if idle_s:
-            before = cpu_ns(session.pid)
-            deadline = time.monotonic() + idle_s
-            while time.monotonic() < deadline:
-                session.pump(min(0.1, max(0.0, deadline - time.monotonic())))
-            idle_ns = cpu_ns(session.pid) - before
+    except BaseException:
+        session.kill()
+        raise
+    return session
+
+
+def close_session(program, session):
+    """Quits the program; returns its resource usage. A program that does not end on its
+    quit keys, or ends with a failure, cannot be driven."""
+    try:
         usage = program.quit(session)
     except BaseException:
         session.kill()
@@ -157,7 +154,28 @@ def drive(program, flow, file_path, figure=None, count=0, idle_s=0.0, **keys):
     if os.WIFEXITED(session.status) and os.WEXITSTATUS(session.status) != 0:
         raise ProgramError(f"{program.label} ended with status {os.WEXITSTATUS(session.status)}: "
                            f"{bytes(session.output[-200:])!r}")
-    return session, steps, peak, idle_ns, usage
+    return usage
+
+
+def drive(program, flow, file_path, figure=None, count=0, idle_s=0.0, needle=None, match_case=False,
+          text=None):
+    """One run of `program` on the file: started and shown, prepared for `figure`, `count`
+    measured keys, `idle_s` seconds of waiting, quit. Returns the session, the measured
+    steps, the processor time while idle (ns) and the resource usage of the whole run."""
+    session = open_session(program, flow, file_path, figure, needle, match_case)
+    try:
+        steps = [session.measure(program.measured(session, figure, index, needle, text)) for index in range(count)]
+        idle_ns = 0
+        if idle_s:
+            before = cpu_ns(session.pid)
+            deadline = time.monotonic() + idle_s
+            while time.monotonic() < deadline:
+                session.pump(min(0.1, max(0.0, deadline - time.monotonic())))
+            idle_ns = cpu_ns(session.pid) - before
+    except BaseException:
+        session.kill()
+        raise
+    return session, steps, idle_ns, close_session(program, session)
 
 
 def floor_script(log):
@@ -196,7 +214,7 @@ class Bench:
         self.grep, self.floor_find, self.files = grep, floor_find, files
         self.values = {}    # row -> label -> [per-round values]
         self.failed = {}    # label -> why it is no longer measured
-        self.notes = []
+        self.rng = random.Random(args.seed)
 
     def store(self, row, label, value):
         self.values.setdefault(row, {}).setdefault(label, {})[self.round] = value
@@ -210,34 +228,64 @@ class Bench:
                 and (size is None or p.largest_file is None or SIZES[size] <= p.largest_file)]
 
     def attempt(self, program, measure):
+        """Runs `measure`; a program that cannot be driven is said so and not measured again."""
         try:
             measure()
+            return True
         except ProgramError as error:
             self.failed[program.label] = str(error)
             print(f"  {program.label} could not be driven and is no longer measured: {error}", flush=True)
+            return False
 
-    # The figures, each run once per program in a round.
+    # The figures. Each takes the programs in the round's random order.
 
-    def key_figure(self, figure, program):
-        _, steps, _, _, _ = drive(program, figure, self.files.medium, figure, self.args.keys)
-        self.store(f"{figure} cpu", program.label, statistics.median(s.cpu_ns for s in steps) / 1000)
-        self.store(f"{figure} bytes", program.label, statistics.median(s.bytes for s in steps))
+    def each(self, measure):
+        """A figure measured by one run of each program after the other."""
+        def run(programs):
+            for program in programs:
+                self.attempt(program, lambda: measure(program))
+        return run
+
+    def key_figure(self, figure, programs):
+        """Every program started and prepared at once, then each key sent to each of them
+        in a new random order: the machine's drift falls on all alike, key by key."""
+        sessions, steps = {}, {}
+
+        def open_one(program):
+            sessions[program] = open_session(program, figure, self.files.medium, figure)
+            steps[program] = []
+
+        for program in programs:
+            self.attempt(program, lambda: open_one(program))
+        for index in range(self.args.keys):
+            order = list(sessions)
+            self.rng.shuffle(order)
+            for program in order:
+                session = sessions[program]
+                key = program.measured(session, figure, index)
+                if not self.attempt(program, lambda: steps[program].append(session.measure(key))):
+                    session.kill()
+                    del sessions[program]
+        for program, session in sessions.items():
+            if self.attempt(program, lambda: close_session(program, session)):
+                self.store(f"{figure} cpu", program.label, statistics.median(s.cpu_ns for s in steps[program]) / 1000)
+                self.store(f"{figure} bytes", program.label, statistics.median(s.bytes for s in steps[program]))
 
     def open_figure(self, size, program):
-        _, _, peak, _, usage = drive(program, f"open-{size}", self.files.by_size[size])
-        self.store(f"open {size} rss", program.label, peak)
+        session, _, _, usage = drive(program, f"open-{size}", self.files.by_size[size])
+        self.store(f"open {size} rss", program.label, session.peak_at_start)
         self.store(f"open {size} cpu", program.label, (usage.ru_utime + usage.ru_stime) * 1e6)
 
     def idle_figure(self, program):
-        _, _, _, idle_ns, _ = drive(program, "idle", self.files.medium, idle_s=self.args.idle_s)
+        _, _, idle_ns, _ = drive(program, "idle", self.files.medium, idle_s=self.args.idle_s)
         self.store("idle cpu", program.label, idle_ns / 1000)
 
     def paste_figure(self, program):
-        _, steps, _, _, _ = drive(program, "paste", self.files.medium, "paste", 1, text=self.paste_text)
+        _, steps, _, _ = drive(program, "paste", self.files.medium, "paste", 1, text=self.paste_text)
         self.store("paste wall", program.label, steps[0].wall_s * 1000)
 
     def small_find_figure(self, program):
-        _, steps, _, _, _ = drive(program, "find-1k", self.files.small, "find", 1, needle=NEEDLE)
+        _, steps, _, _ = drive(program, "find-1k", self.files.small, "find", 1, needle=NEEDLE)
         self.store("find 1k cpu", program.label, steps[0].cpu_ns / 1000)
 
     def big_find_figure(self, match_case, program):
@@ -250,7 +298,7 @@ class Bench:
             ns, out = program.run(*flags, "-e", NEEDLE.decode(), self.files.text)
             expected = "1"
         else:
-            _, steps, _, _, _ = drive(program, row, self.files.text, "find", 1, needle=NEEDLE,
+            _, steps, _, _ = drive(program, row, self.files.text, "find", 1, needle=NEEDLE,
                                       match_case=match_case)
             if NEEDLE not in steps[0].output:
                 raise ProgramError(f"{program.label}'s Find did not show the needle")
@@ -263,16 +311,16 @@ class Bench:
         """(figure, programs, measure) for every figure of a round that was asked for."""
         jobs = []
         for figure in ("key", "right", "page"):
-            jobs.append((figure, self.screen_programs(figure), lambda p, f=figure: self.key_figure(f, p)))
+            jobs.append((figure, self.screen_programs(figure), lambda ps, f=figure: self.key_figure(f, ps)))
         for size in self.args.sizes:
-            jobs.append(("open", self.screen_programs(None, size), lambda p, s=size: self.open_figure(s, p)))
-        jobs.append(("find-1k", self.screen_programs("find"), self.small_find_figure))
+            jobs.append(("open", self.screen_programs(None, size), self.each(lambda p, s=size: self.open_figure(s, p))))
+        jobs.append(("find-1k", self.screen_programs("find"), self.each(self.small_find_figure)))
         any_case = list(self.korvexes) + ([self.grep] if self.grep else [])
-        jobs.append(("find-any", any_case, lambda p: self.big_find_figure(False, p)))
+        jobs.append(("find-any", any_case, self.each(lambda p: self.big_find_figure(False, p))))
         match_case = any_case + ([self.floor_find] if self.floor_find else [])
-        jobs.append(("find-case", match_case, lambda p: self.big_find_figure(True, p)))
-        jobs.append(("paste", self.screen_programs("paste"), self.paste_figure))
-        jobs.append(("idle", self.screen_programs(None), self.idle_figure))
+        jobs.append(("find-case", match_case, self.each(lambda p: self.big_find_figure(True, p))))
+        jobs.append(("paste", self.screen_programs("paste"), self.each(self.paste_figure)))
+        jobs.append(("idle", self.screen_programs(None), self.each(self.idle_figure)))
         return [job for job in jobs if job[0] in self.args.figures]
 
     def record_floor(self, reference):
@@ -285,7 +333,7 @@ class Bench:
         for figure, flow, path, how in runs:
             if figure not in self.args.figures:
                 continue
-            session, _, _, _, _ = drive(reference, flow, path, **how)
+            session, _, _, _ = drive(reference, flow, path, **how)
             script = os.path.join(self.files.directory, f"floor-{flow}.script")
             with open(script, "wb") as f:
                 f.write(floor_script(session.log))
@@ -297,15 +345,13 @@ class Bench:
             reference = next(k for k in self.korvexes if k.label == (self.args.floor_from or self.korvexes[0].label))
             print(f"recording the floor's scripts from {reference.label}", flush=True)
             self.record_floor(reference)
-        rng = random.Random(self.args.seed)
         for round_number in range(1, self.args.rounds + 1):
             self.round = round_number
             started = time.monotonic()
-            for name, programs, measure in self.jobs():
+            for _, programs, measure in self.jobs():
                 order = [p for p in programs if p.label not in self.failed]
-                rng.shuffle(order)
-                for program in order:
-                    self.attempt(program, lambda p=program: measure(p))
+                self.rng.shuffle(order)
+                measure(order)
             print(f"round {round_number} of {self.args.rounds}: {time.monotonic() - started:.0f} s, "
                   f"load {os.getloadavg()[0]:.1f}", flush=True)
 
