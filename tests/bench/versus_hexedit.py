@@ -298,8 +298,7 @@ class Bench:
             ns, out = program.run(*flags, "-e", NEEDLE.decode(), self.files.text)
             expected = "1"
         else:
-            _, steps, _, _ = drive(program, row, self.files.text, "find", 1, needle=NEEDLE,
-                                      match_case=match_case)
+            _, steps, _, _ = drive(program, row, self.files.text, "find", 1, needle=NEEDLE, match_case=match_case)
             if NEEDLE not in steps[0].output:
                 raise ProgramError(f"{program.label}'s Find did not show the needle")
             ns, out, expected = steps[0].cpu_ns, "", ""
@@ -506,7 +505,8 @@ def main():
     parser.add_argument("--paste-chars", type=int, default=200_000)
     parser.add_argument("--idle-s", type=float, default=3.0)
     parser.add_argument("--seed", type=int, default=None)
-    parser.add_argument("--figures", default=",".join(FIGURES), help="the figures to measure, from " + ",".join(FIGURES))
+    parser.add_argument("--figures", default=",".join(FIGURES),
+                        help="the figures to measure, from " + ",".join(FIGURES))
     args = parser.parse_args()
     args.figures = [figure for figure in args.figures.split(",") if figure]
     if any(figure not in FIGURES for figure in args.figures):
