@@ -8,6 +8,7 @@
 #include "editor/label_figure.h"
 #include "editor/load_record.h"
 #include "editor/readings.h"
+#include "forms/controls/message_box.h"
 #include "forms/core/text.h"
 
 namespace korvex {
@@ -16,23 +17,50 @@ namespace {
 
 constexpr int kChannel = 2;  // Next's and Prev's
 
+std::int64_t block_start(const KorvexForm& window) { return forms::round_to_whole(figure(*window.start_byte)); }
+
+std::int64_t block_size(const KorvexForm& window) { return static_cast<std::int64_t>(window.text1->text().size()); }
+
+// The caret on `offset` of the block with `length` bytes selected from it as far as the
+// block holds them, the focus in the block, that byte inspected.
+void select_in_block(KorvexForm& window, std::int64_t offset, std::int64_t length) {
+  const std::int64_t held = block_size(window);
+  const auto first = static_cast<int>(std::min(offset, held));
+  const auto selected = static_cast<int>(std::clamp<std::int64_t>(length, 0, held - first));
+  window.text1->set_selection(first + selected, first);
+  window.text1->set_focus();
+  inspect_or_show_empty(window, static_cast<float>(first + 1));
+}
+
 }  // namespace
 
 void load_block_at(KorvexForm& window, std::int64_t position, std::int64_t length) {
   const std::int64_t first = block_start_holding(position);
   window.stat->set_caption("PLEASE WAIT");
-  const std::string host_path = host_path_for_loaded_file(window);
-  window.app().files().open_binary_host(kChannel, host_path, true);
-  load_block(window, kChannel, host_path, first, kBlockLimit);
-  const auto held = static_cast<std::int64_t>(window.text1->text().size());
-  const auto offset = static_cast<int>(std::min(position - first, held));
-  const auto selected = static_cast<int>(std::clamp<std::int64_t>(length, 0, held - offset));
-  window.text1->set_selection(offset + selected, offset);
-  inspect_or_show_empty(window, static_cast<float>(offset + 1));
+  const forms::FilePlace place = place_for_loaded_file(window);
+  window.app().files().open_binary_at(kChannel, place, true);
+  load_block(window, kChannel, place, first, kBlockLimit);
+  select_in_block(window, position - first, length);
+}
+
+bool reach_position(KorvexForm& window, std::int64_t position, std::int64_t length, std::string_view title) {
+  const std::int64_t start = block_start(window);
+  if (position >= start && position < start + block_size(window)) {
+    select_in_block(window, position - start, length);
+    return true;
+  }
+  if (block_has_unsaved_edits(window) && !forms::ask_yes_no(window.app(), kDropEditsQuestion, title)) return false;
+  load_block_at(window, position, length);
+  return true;
 }
 
 std::int64_t caret_position(const KorvexForm& window) {
-  return forms::round_to_whole(figure(*window.start_byte)) + window.text1->selection_start();
+  return block_start(window) + window.text1->selection_start();
+}
+
+std::int64_t inspected_position(const KorvexForm& window) {
+  const std::int64_t last_offset = std::max<std::int64_t>(block_size(window) - 1, 0);
+  return block_start(window) + std::min<std::int64_t>(window.text1->selection_start(), last_offset);
 }
 
 }  // namespace korvex

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "editor/block_read.h"
 
@@ -21,7 +22,21 @@ constexpr std::int64_t block_start_holding(std::int64_t position) {
 // that byte.
 void load_block_at(KorvexForm& window, std::int64_t position, std::int64_t length = 0);
 
+// Selects as load_block_at does, but keeps the memory block as it is where one of its cells
+// stands for `position` (start_byte and on). Elsewhere it loads the block that holds it, after
+// asking, in a Yes/No box titled `title`, when the block holds edits not written back.
+// Returns false when that answer was No: then nothing changed.
+bool reach_position(KorvexForm& window, std::int64_t position, std::int64_t length, std::string_view title);
+
 // The file position of the caret: start_byte and the caret's offset in the block.
 std::int64_t caret_position(const KorvexForm& window);
+
+// The file position of the byte the inspector describes: the caret's, or the block's last
+// byte when the caret stands after it (start_byte on an empty block).
+std::int64_t inspected_position(const KorvexForm& window);
+
+// The question asked before edits not written back are dropped.
+inline constexpr std::string_view kDropEditsQuestion =
+    "The memory block has changes that are not written back. Drop them and go on?";
 
 }  // namespace korvex

@@ -15,9 +15,9 @@ constexpr const char* kHelp =
     "Type the text to find, or with Hex on its bytes as\n"
     "hexadecimal pairs (4D 5A 90 00). Match case: letters\n"
     "match only in the case typed. The search runs from\n"
-    "the byte after the caret to the end of the file; Esc\n"
-    "stops a long one. F3 finds the next match, Shift+F3\n"
-    "the one before.\n"
+    "the caret to the end of the file; Esc stops a long\n"
+    "one. F3 finds the next match after the last one,\n"
+    "Shift+F3 the one before it.\n"
     "\n"
     "Space, Alt+H, Alt+M  turn a box on or off\n"
     "Enter  OK          Esc  Cancel";

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,15 +33,15 @@ void go_to(KorvexForm& window) {
     window.app().message_box("The file is empty: there is no position to go to", 0, kTitle);
     return;
   }
-  const std::optional<std::string> typed =
-      ask_for_position(window.app(), std::to_string(caret_position(window)));
+  const std::int64_t offered = std::clamp<std::int64_t>(inspected_position(window), 1, size);
+  const std::optional<std::string> typed = ask_for_position(window.app(), std::to_string(offered));
   if (!typed) return;
   const std::optional<std::uint64_t> position = forms::parse_whole_number(*typed);
   if (!position || *position < 1 || *position > static_cast<std::uint64_t>(size)) {
     window.app().message_box("Position must be 1 to " + std::to_string(size), 0, kTitle);
     return;
   }
-  load_block_at(window, static_cast<std::int64_t>(*position));
+  reach_position(window, static_cast<std::int64_t>(*position), 0, kTitle);
 }
 
 }  // namespace

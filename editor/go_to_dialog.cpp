@@ -13,8 +13,8 @@ constexpr const char* kHelp =
     "\n"
     "Type a position of the file, 1 to its size: decimal\n"
     "(2500) or hexadecimal with 0x before or h after it\n"
-    "(0x9C4, 9C4h). The block that holds it is loaded and\n"
-    "the caret put on it.\n"
+    "(0x9C4, 9C4h). The caret is put on it, in the block on\n"
+    "screen or in the block that holds it, loaded.\n"
     "\n"
     "Enter  OK          Esc  Cancel";
 

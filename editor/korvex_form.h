@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "editor/find_request.h"
 #include "editor/load_record.h"
@@ -54,8 +56,14 @@ class KorvexForm : public forms::Form {
   forms::Label* Label13;
   forms::Label* Label14;
 
-  // The last search of Find, which F3 and Shift+F3 repeat.
+  // The last search of Find, which F3 and Shift+F3 repeat, and where its last match starts
+  // in the host file it searched: they step on from there.
   std::optional<FindRequest> last_find;
+  struct Match {
+    std::string host_path;
+    std::int64_t position = 0;
+  };
+  std::optional<Match> last_match;
 
   // The last load's host file and its identity; not part of the stored design.
   std::optional<LoadRecord> load_record;

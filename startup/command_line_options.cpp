@@ -4,18 +4,67 @@
 #include <cstring>
 #include <string_view>
 
+#include "forms/controls/console.h"
+
 namespace korvex {
 
-std::optional<CommandLineOption> command_line_option(int argc, const char* const* argv) {
-  if (argc != 2) return std::nullopt;
-  const std::string_view word = argv[1];
-  if (word == "--help") return CommandLineOption::kHelp;
-  if (word == "--version") return CommandLineOption::kVersion;
-  return std::nullopt;
+namespace {
+
+struct OptionWord {
+  std::string_view word;
+  CommandLineOption option;
+  bool alone;  // an option only as the whole command line: it prints and ends the program
+};
+
+constexpr OptionWord kOptionWords[] = {
+    {"--help", CommandLineOption::kHelp, true},
+    {"--version", CommandLineOption::kVersion, true},
+};
+
+const OptionWord* option_word(std::string_view word) {
+  for (const OptionWord& entry : kOptionWords) {
+    if (entry.word == word) return &entry;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+CommandLine parse_command_line(int argc, const char* const* argv) {
+  CommandLine line;
+  line.file_words.push_back(argc > 0 ? argv[0] : "korvex");
+  if (argc == 2) {
+    const OptionWord* entry = option_word(argv[1]);
+    if (entry != nullptr && entry->alone) {
+      line.alone = entry->option;
+      return line;
+    }
+  }
+  bool options_ended = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    if (options_ended || word.empty() || word.front() != '-') {
+      line.file_words.push_back(argv[i]);
+      continue;
+    }
+    if (word == "--") {
+      options_ended = true;
+      continue;
+    }
+    const OptionWord* entry = option_word(word);
+    if (entry != nullptr && entry->alone) {
+      line.file_words.push_back(argv[i]);
+    } else if (entry != nullptr) {
+      line.options.push_back(entry->option);
+    } else if (line.unknown_option.empty()) {
+      line.unknown_option = word;
+    }
+  }
+  return line;
 }
 
 std::string usage_text() {
-  return "Usage: korvex [FILE]\n"
+  return "Usage: korvex [--] [FILE]\n"
          "       korvex --help | --version\n"
          "Show and edit a file's bytes, 1000 at a time, in a full-screen window.\n"
          "\n"
@@ -25,11 +74,21 @@ std::string usage_text() {
          "character at the caret in decimal, hexadecimal and octal. FILE is loaded at\n"
          "start; without it, pick a file with Open File.\n"
          "\n"
-         "Main window: Alt+O Open File, Alt+N Next, Alt+P Prev, Alt+S Save,\n"
-         "             Alt+V Save as File, Alt+C Clear, Alt+X Exit; Tab and Shift+Tab\n"
-         "             move between the buttons and the block; F1 shows the keys.\n"
-         "File dialog: type a name, a pattern (*.TXT) or a directory and press Enter;\n"
-         "             Tab to the lists, arrows to move, Enter to open; Esc cancels.\n"
+         "Main window:  Alt+O Open File, Alt+N Next, Alt+P Prev, Alt+S Save,\n"
+         "              Alt+V Save as File, Alt+C Clear, Alt+X Exit (or Esc, then the\n"
+         "              letter within a second); Tab and Shift+Tab move between the\n"
+         "              buttons and the block; F1 shows the keys.\n"
+         "              Ctrl+G Go To a position (2500, 0x9C4 or 9C4h);\n"
+         "              Ctrl+F Find text or hex bytes (4D 5A) from the caret on;\n"
+         "              F3, Shift+F3 the next, the previous match of the last search.\n"
+         "Memory block: arrows, Home, End, PgUp, PgDn, Ctrl+Home, Ctrl+End move the\n"
+         "              caret, with Shift they select; Insert overwrite on and off;\n"
+         "              Backspace, Delete remove; Enter inserts CR LF;\n"
+         "              Ctrl+V and 000 to 255, or Ctrl+V x and two hex digits, type\n"
+         "              the byte with that code (Ctrl+V 065, Ctrl+V x41).\n"
+         "File dialog:  type a name, a pattern (*.TXT) or a directory and press Enter;\n"
+         "              Tab to the lists, arrows to move, Enter to open; Alt+N back\n"
+         "              to the name; Esc cancels.\n"
          "\n"
          "Names are DOS names on drive C:, the root of this system: C:\\HOME\\USER\\A.BIN\n"
          "is /home/user/a.bin, matched without regard to case.\n"
@@ -37,6 +96,8 @@ std::string usage_text() {
          "Options:\n"
          "      --help     show this help and exit\n"
          "      --version  show the version and the licence and exit\n"
+         "      --         end the options: the words after it are the file name,\n"
+         "                 even one starting with \"-\" (korvex -- -h)\n"
          "\n"
          "The manual: man korvex\n"
          "Report bugs to: " KORVEX_BUG_ADDRESS "\n";
@@ -56,6 +117,12 @@ int print_option_text(CommandLineOption option, std::FILE* out, std::FILE* err) 
   const int error = errno;
   std::fprintf(err, "korvex: write error%s%s\n", error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
   return 1;
+}
+
+int report_unknown_option(const std::string& word, std::FILE* err) {
+  std::fprintf(err, "korvex: unknown option '%s'\nTry 'korvex --help' for more information.\n",
+               forms::visible_text(word).c_str());
+  return 2;
 }
 
 }  // namespace korvex

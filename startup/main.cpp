@@ -11,17 +11,21 @@
 #include "startup/mainline.h"
 
 int main(int argc, char** argv) {
-  if (const auto option = korvex::command_line_option(argc, argv)) {
-    return korvex::print_option_text(*option, stdout, stderr);
-  }
+  const korvex::CommandLine line = korvex::parse_command_line(argc, argv);
+  if (!line.unknown_option.empty()) return korvex::report_unknown_option(line.unknown_option, stderr);
+  if (line.alone) return korvex::print_option_text(*line.alone, stdout, stderr);
+  const int words = static_cast<int>(line.file_words.size());
+  const char* const* file_words = line.file_words.data();
   forms::TerminalSession terminal;
   forms::Console console;
+  console.set_screen(terminal);
   try {
     // Said before the title screen, which would otherwise wait for an Enter in vain.
     forms::TerminalBackend::check_usable();
     forms::App app(terminal);
     korvex::register_forms(app);
-    return korvex::MAINLINE(app, console, forms::command_tail(argc, argv), korvex::typed_command_tail(argc, argv));
+    return korvex::MAINLINE(app, console, forms::command_tail(words, file_words),
+                            korvex::typed_command_tail(words, file_words));
   } catch (const forms::TerminalUnavailable& error) {
     console.print_error(error.what());
     return 1;

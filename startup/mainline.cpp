@@ -46,7 +46,8 @@ int MAINLINE(forms::App& app, forms::Console& console, std::string_view command_
     console.clear();
     console.print_line("");
     console.print_line("ERROR  - BAD INPUT FILE NAME");
-    console.flush();
+    // On the shell's screen, where it stays after the program.
+    console.end();
     return 1;
   }
   console.clear();

@@ -77,10 +77,21 @@ std::string visible_text(std::string_view host_text) {
 
 Console::Console(int input_fd, int output_fd) : input_fd_(input_fd), output_fd_(output_fd) {}
 
-Console::~Console() { flush(); }
+Console::~Console() { end(); }
 
 void Console::clear() {
-  if (isatty(output_fd_)) write_all("\033[H\033[2J");
+  if (isatty(output_fd_)) {
+    if (screen_ != nullptr) {
+      flush();
+      screen_->enter();
+    }
+    write_all("\033[H\033[2J");
+  }
+  flush();
+}
+
+void Console::end() {
+  if (screen_ != nullptr) screen_->leave();
   flush();
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "forms/core/console_screen.h"
+
 // The plain console of the phases before and after the window: standard input and output
 // with the terminal in its normal mode. Texts are code page 850; the host sees UTF-8.
 namespace forms {
@@ -11,12 +13,20 @@ class Console {
  public:
   // A console on the given descriptors (by default standard input and output); not owned.
   explicit Console(int input_fd = 0, int output_fd = 1);
-  ~Console();  // writes the lines still held
+  ~Console();  // end()
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
+  // Draws on `screen` from the next clear on (not owned; it outlives the console).
+  void set_screen(ConsoleScreen& screen) { screen_ = &screen; }
+
   // Clears the screen and homes the cursor when the output is a terminal; otherwise nothing.
+  // With a console screen set, the lines held go out first and the console screen is entered.
   void clear();
+
+  // The end of the console's output: the console screen left for the shell's, then the lines
+  // held written there, where they stay after the program. Also done when the console goes.
+  void end();
 
   // Writes the text's glyphs, then a line end. Lines are held and go out in one write with
   // the next clear, prompt or error message, at flush(), or when the console goes.
@@ -40,6 +50,7 @@ class Console {
   int input_fd_;
   int output_fd_;
   std::string held_;
+  ConsoleScreen* screen_ = nullptr;
 };
 
 // Host text made safe to print: control bytes (C0, DEL, C1 as UTF-8 or as a byte) and bytes

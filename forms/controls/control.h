@@ -130,6 +130,9 @@ class Control {
   virtual bool handle_mouse(const Event& event, int row, int column);
   // Whether Enter is this control's own key rather than the default button's.
   virtual bool wants_enter() const { return false; }
+  // Whether Esc is this control's own key just now rather than the cancel button's or the
+  // Alt prefix (a started byte code, which Esc cancels).
+  virtual bool wants_escape() const { return false; }
   // The user typed this control's access key: the control acts on it and returns true, or
   // returns false when it takes no access key (the form then looks further).
   virtual bool press_access_key() { return false; }

@@ -1,6 +1,5 @@
 #include "forms/controls/dir_list.h"
 
-#include <algorithm>
 
 #include "forms/controls/list_dos.h"
 #include "forms/core/errors.h"
@@ -13,7 +12,6 @@ namespace {
 
 constexpr std::uint8_t kOpenGlyph = 0x1F;    // a down triangle: the root, the ancestors, the current one
 constexpr std::uint8_t kClosedGlyph = 0x10;  // a right triangle: a subdirectory
-constexpr int kMaxIndent = 6;                // deep paths stop indenting so that names keep room
 
 // The directories from the root down to `path`, each as a full path.
 std::vector<std::string> ancestors_of(const std::string& path) {
@@ -33,8 +31,9 @@ std::vector<std::string> visible_subdirectories(const DosFileSystem& dos, const 
   return names;
 }
 
+// Every level is indented one cell more; a row that no longer fits is cut at the list's edge.
 ListRow directory_row(int level, std::uint8_t glyph, std::string_view name) {
-  const auto indent = static_cast<std::size_t>(std::min(level, kMaxIndent));
+  const auto indent = static_cast<std::size_t>(level);
   ListRow row{std::string(indent, ' '), indent + 1};
   row.text.push_back(static_cast<char>(glyph));
   row.text += name;

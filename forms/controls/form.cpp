@@ -229,6 +229,11 @@ void Form::dispatch_event(const Event& event) {
     case Event::Type::kEscapeTimeout:
       escape_prefix_ = false;  // Esc then a letter stands for Alt+letter only for a moment
       return;
+    case Event::Type::kPasteRefused:
+      app_.message_box(
+          "Nothing was pasted: the text holds bytes that are not UTF-8, or characters that code page 850 lacks.", 0,
+          caption());
+      return;
     case Event::Type::kResize:
     case Event::Type::kQuit:
       return;
@@ -282,6 +287,7 @@ bool Form::dispatch_form_key(const Event& event) {
     return false;
   }
   if (event.key == Key::kEscape && event.modifiers == 0) {
+    if (focused_ != nullptr && focused_->focusable() && focused_->wants_escape()) return false;
     if (Control* button = cancel_button()) {
       press(*button);
     } else {

@@ -47,6 +47,7 @@ class TextBox : public Control {
 
   bool takes_focus() const override { return true; }
   bool wants_enter() const override { return multi_line_; }
+  bool wants_escape() const override { return byte_codes_ && byte_code_.pending(); }
   void paint(Painter& painter) const override;
   std::optional<Cursor> cursor() const override;
   bool handle_key(const Event& event) override;

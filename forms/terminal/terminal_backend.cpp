@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -158,6 +159,7 @@ struct TerminalBackend::State {
   std::optional<Screen> front;  // what the terminal shows of the virtual screen
   TerminalLayout layout;
   bool full_redraw = true;
+  bool notice_shown = false;  // the last present showed the notice instead of the screen
   int cursor_shape = -1;  // the cursor shape last sent
   bool finished = false;
   int quit_signal = 0;
@@ -178,7 +180,7 @@ struct TerminalBackend::State {
     give_back();
   }
 
-  void take_over();
+  void take_over(bool on_alternate_screen = false);
   void give_back();
   void present(const Screen& virtual_screen, const std::optional<Cursor>& cursor);
   void start_over(std::string& out, const TerminalLayout& new_layout);
@@ -197,12 +199,13 @@ struct TerminalBackend::State {
   void ring();
 };
 
-// The tty in the window's mode, then the terminal's own modes: alternate screen, keypad
-// keys, cursor hidden, mouse and paste reporting on.
-void TerminalBackend::State::take_over() {
+// The tty in the window's mode, then the terminal's own modes: alternate screen (unless it
+// is shown already), keypad keys, cursor hidden, mouse and paste reporting on.
+void TerminalBackend::State::take_over(bool on_alternate_screen) {
   const termios mode = window_mode(shell_mode);
   tcsetattr(STDOUT_FILENO, TCSANOW, &mode);
-  std::string bytes = controls.enter;
+  std::string bytes = on_alternate_screen ? std::string() : controls.screen_on;
+  bytes += controls.enter;
   bytes += controls.mouse_on;
   bytes += kPasteOn;
   write_all(bytes);
@@ -212,9 +215,16 @@ void TerminalBackend::State::take_over() {
 }
 
 // The cursor first goes to the bottom row, where the shell goes on on a terminal without an
-// alternate screen.
+// alternate screen. Once a signal or a hangup ends the program, a terminal that does not read
+// gets what it takes at once and no more.
 void TerminalBackend::State::give_back() {
-  write_all(filled_terminal_string(terminal_string("cup"), size.rows - 1, 0) + leaving_sequence(controls));
+  const std::string bytes =
+      filled_terminal_string(terminal_string("cup"), size.rows - 1, 0) + leaving_sequence(controls);
+  if (quit_signal != 0) {
+    signals.write_without_waiting(bytes);
+  } else {
+    write_all(bytes);
+  }
   tcsetattr(STDOUT_FILENO, TCSANOW, &shell_mode);
 }
 
@@ -229,6 +239,7 @@ void TerminalBackend::State::present(const Screen& virtual_screen, const std::op
     start_over(out, new_layout);
     if (!layout.fits) draw_notice(out);
   }
+  notice_shown = !layout.fits;
   if (layout.fits) {
     const std::optional<Cursor> caret = shown_cursor(cursor);
     out += writer.update(front ? &*front : nullptr, virtual_screen, layout.top, layout.left, layout.rows,
@@ -262,12 +273,18 @@ void TerminalBackend::State::clear_terminal(std::string& out) const {
   }
 }
 
+// The notice in rows that fit the terminal's width, each row centred, the rows together in
+// the middle.
 void TerminalBackend::State::draw_notice(std::string& out) {
-  const int length = std::min(static_cast<int>(kTooSmallNotice.size()), size.columns);
-  const int row = size.rows / 2;
-  const int column = (size.columns - length) / 2;
-  out += filled_terminal_string(terminal_string("cup"), row, column);
-  out += kTooSmallNotice.substr(0, static_cast<std::size_t>(length));
+  const std::vector<std::string> lines = too_small_notice_rows(size.columns);
+  const int shown = std::min(static_cast<int>(lines.size()), size.rows);
+  const int top = (size.rows - shown) / 2;
+  for (int i = 0; i < shown; ++i) {
+    const std::string& line = lines[static_cast<std::size_t>(i)];
+    const int length = std::min(static_cast<int>(line.size()), size.columns);
+    out += filled_terminal_string(terminal_string("cup"), top + i, (size.columns - length) / 2);
+    out.append(line, 0, static_cast<std::size_t>(length));
+  }
   writer.forget();
   set_cursor_shape(out, 0);
 }
@@ -332,9 +349,15 @@ std::optional<Event> TerminalBackend::State::handle_signals() {
 }
 
 // Decoded events in order; mouse events move onto the virtual screen, or go when they miss it.
+// While the notice hides the window, keys go too (with a beep, pasted text without one): they
+// would act on what nobody sees.
 std::optional<Event> TerminalBackend::State::decoded_event() {
   for (int refused = input.take_refused(); refused > 0; --refused) ring();
   while (std::optional<Event> event = input.take()) {
+    if (event->type == Event::Type::kKey && notice_shown) {
+      if ((event->modifiers & kPasted) == 0) ring();
+      continue;
+    }
     if (event->type != Event::Type::kMouse) return event;
     if (!layout.fits) continue;
     if (std::optional<Event> shown = on_virtual_screen(*event, layout.top, layout.left, layout.rows, layout.columns)) {
@@ -365,12 +388,18 @@ void TerminalBackend::State::ring() {
   ++beeps;
 }
 
+AlternateScreenCodes TerminalBackend::alternate_screen_codes() {
+  check_terminal_description(STDOUT_FILENO);
+  const TerminalControls controls = terminal_controls();
+  return {controls.screen_on, controls.screen_off};
+}
+
 void TerminalBackend::check_usable() {
   check_standard_streams();
   check_terminal_description(STDOUT_FILENO);
 }
 
-std::unique_ptr<TerminalBackend> TerminalBackend::open() {
+std::unique_ptr<TerminalBackend> TerminalBackend::open(bool on_alternate_screen) {
   check_standard_streams();
   if (g_backend_open) throw TerminalUnavailable("korvex: the terminal is already in use");
   const termios mode = saved_terminal_mode();
@@ -378,7 +407,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::open() {
   auto state = std::make_unique<State>(mode, terminal_size(), environment_names_utf8());
   {
     const TerminalSignals::Output output(state->signals);
-    state->take_over();
+    state->take_over(on_alternate_screen);
   }
   g_backend_open = true;
   return std::unique_ptr<TerminalBackend>(new TerminalBackend(std::move(state)));

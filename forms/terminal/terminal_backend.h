@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "forms/core/backend.h"
 
@@ -17,13 +18,24 @@ class TerminalUnavailable : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+struct AlternateScreenCodes {
+  std::string on;
+  std::string off;
+};
+
 class TerminalBackend final : public Backend {
  public:
   // Takes over the terminal (alternate screen, keys one by one, mouse where reported) when
   // standard input and output are both terminals; otherwise throws TerminalUnavailable and
   // changes nothing. One at a time. Draws UTF-8 glyphs when the environment's locale
   // names UTF-8 (LC_ALL, LC_CTYPE, LANG), plain ASCII stand-ins otherwise.
-  static std::unique_ptr<TerminalBackend> open();
+  // `on_alternate_screen`: the alternate screen is shown already and is not entered again;
+  // giving the terminal back leaves it all the same.
+  static std::unique_ptr<TerminalBackend> open(bool on_alternate_screen = false);
+
+  // The terminal description's strings that switch to the alternate screen and back (both
+  // empty when it has none). Throws TerminalUnavailable as check_usable() does.
+  static AlternateScreenCodes alternate_screen_codes();
 
   // Throws TerminalUnavailable when open() is sure to fail: standard input or output no
   // terminal, the terminal type unset or unknown, or a terminal that cannot place the

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 // Where the virtual screen stands on a terminal of a given size.
 namespace forms {
@@ -10,6 +12,10 @@ inline constexpr int kMinimumTerminalRows = 24;
 inline constexpr int kMinimumTerminalColumns = 80;
 
 inline constexpr std::string_view kTooSmallNotice = "KORVEX needs a terminal of at least 80 x 24";
+
+// The notice as rows of at most `columns` characters, broken at its blanks but never inside
+// "80 x 24" (unless that alone is too wide).
+std::vector<std::string> too_small_notice_rows(int columns);
 
 struct TerminalLayout {
   bool fits = false;  // false: the terminal is too small and shows the notice instead

@@ -44,9 +44,10 @@ TerminalControls terminal_controls() {
   controls.cursor_shape[2] = terminal_string("cvvis");
   if (controls.cursor_shape[2].empty()) controls.cursor_shape[2] = controls.cursor_shape[1];
   set_up_mouse(controls);
-  controls.enter = terminal_string("smcup") + controls.reset + terminal_string("rmir") + terminal_string("smkx") +
-                   controls.cursor_shape[0];
-  controls.leave = controls.reset + controls.cursor_shape[1] + terminal_string("rmcup") + terminal_string("rmkx");
+  controls.screen_on = terminal_string("smcup");
+  controls.screen_off = terminal_string("rmcup");
+  controls.enter = controls.reset + terminal_string("rmir") + terminal_string("smkx") + controls.cursor_shape[0];
+  controls.leave = controls.reset + controls.cursor_shape[1] + controls.screen_off + terminal_string("rmkx");
   controls.clear = terminal_string("clear");
   const std::string erase_below = terminal_string("ed");
   if (controls.clear.empty() && !erase_below.empty()) {

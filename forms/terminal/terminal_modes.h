@@ -16,9 +16,11 @@ termios window_mode(const termios& shell);
 
 // The control strings of the terminal's description for taking it over and giving it back.
 struct TerminalControls {
-  std::string enter;           // alternate screen, attributes and insert mode off, keypad
-                               // keys on, cursor hidden
-  std::string leave;           // the reverse of enter, cursor shown
+  std::string screen_on;       // the alternate screen; empty when the terminal has none
+  std::string screen_off;      // back to the normal screen
+  std::string enter;           // after screen_on: attributes and insert mode off, keypad keys
+                               // on, cursor hidden
+  std::string leave;           // the reverse of screen_on and enter, cursor shown
   std::string clear;           // the whole terminal blank, the cursor at its top-left;
                                // empty when the terminal has no way to do it at once
   std::string bell;

@@ -1,9 +1,39 @@
 #include "forms/terminal/terminal_session.h"
 
-namespace forms {
+#include <unistd.h>
 
+#include <cerrno>
+#include <string_view>
+
+namespace forms {
+namespace {
+
+void write_all(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+}  // namespace
+
+TerminalSession::~TerminalSession() { leave(); }
+
+// The window takes over the console's alternate screen rather than entering it again, which
+// would lose where the shell's cursor was.
 TerminalBackend& TerminalSession::terminal() {
-  if (!terminal_) terminal_ = TerminalBackend::open();
+  if (terminal_) return *terminal_;
+  const bool on_alternate_screen = console_screen_.has_value();
+  screen_signals_.reset();
+  try {
+    terminal_ = TerminalBackend::open(on_alternate_screen);
+  } catch (...) {
+    if (console_screen_) screen_signals_.emplace(STDOUT_FILENO, console_screen_->on, console_screen_->off);
+    throw;
+  }
+  console_screen_.reset();
   return *terminal_;
 }
 
@@ -27,5 +57,26 @@ std::optional<Event> TerminalSession::poll_event() {
 void TerminalSession::beep() { terminal().beep(); }
 
 void TerminalSession::release() { terminal_.reset(); }
+
+void TerminalSession::enter() {
+  if (terminal_ || console_screen_ || !isatty(STDOUT_FILENO)) return;
+  AlternateScreenCodes codes;
+  try {
+    codes = TerminalBackend::alternate_screen_codes();
+  } catch (const TerminalUnavailable&) {
+    return;  // the console draws on the only screen there is
+  }
+  if (codes.on.empty()) return;
+  screen_signals_.emplace(STDOUT_FILENO, codes.on, codes.off);
+  write_all(codes.on);
+  console_screen_ = std::move(codes);
+}
+
+void TerminalSession::leave() {
+  if (!console_screen_) return;
+  write_all(console_screen_->off);
+  screen_signals_.reset();
+  console_screen_.reset();
+}
 
 }  // namespace forms

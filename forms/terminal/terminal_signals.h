@@ -31,12 +31,17 @@ class TerminalSignals {
   TerminalSignals& operator=(const TerminalSignals&) = delete;
 
   int wake_fd() const;       // readable whenever a signal is pending
+  // Writes to the terminal what it takes at once, output stopped by flow control resumed,
+  // and gives up the rest: for the last bytes once the program is to end, which a terminal
+  // that does not read must not hold up.
+  void write_without_waiting(std::string_view bytes);
   PendingSignals take();     // what came since the last call; never blocks
   void stop_process();       // stops as Ctrl+Z does by default; returns once continued
 
   // Marks the writing of output to the terminal while it lives. A quit signal that comes
-  // meanwhile (when the write may be blocked for good) restores the terminal and ends the
-  // process at once with status 128 + the signal's number.
+  // meanwhile (when the write may be blocked for good) restores the terminal, without waiting
+  // for a terminal that does not read, and ends the process at once with status 128 + the
+  // signal's number.
   class Output {
    public:
     explicit Output(TerminalSignals& signals);
@@ -44,6 +49,19 @@ class TerminalSignals {
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
   };
+};
+
+// The signals while the console draws on the alternate screen outside the window: a signal
+// that ends the process first writes `leave` to `tty_fd` (without waiting for a terminal that
+// does not read) and then ends it, a quit signal with status 128 + its number as in the
+// window, any other as it would have; Ctrl+Z writes `leave` before the process stops and
+// `enter` when it goes on. Never alive together with TerminalSignals.
+class ScreenSignals {
+ public:
+  ScreenSignals(int tty_fd, std::string_view enter, std::string_view leave);
+  ~ScreenSignals();  // the previous handlers come back
+  ScreenSignals(const ScreenSignals&) = delete;
+  ScreenSignals& operator=(const ScreenSignals&) = delete;
 };
 
 }  // namespace forms

@@ -74,6 +74,22 @@ class Layout(KorvexTestCase):
                 self.assertEqual(face[1:-1].strip(), caption, face)
                 self.assertEqual(rows[row + 1][left:left + width].strip(), "", "the button's second row")
 
+    # README's picture showed a state the window does not start in (the inspector on "l").
+    def test_the_readme_picture_is_the_window_at_start(self):
+        readme = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
+        with open(readme, encoding="utf-8") as f:
+            text = f.read()
+        picture = text[text.index("```\n 1234567890") + 4:].split("```", 1)[0].rstrip("\n").split("\n")
+        self.assertEqual(len(picture), 25)
+        session = self.new_session()
+        with open(os.path.join(session.dir, "hello.txt"), "wb") as fixture:
+            fixture.write(b"Hello, KORVEX!\r\nThis is a small text file.\r\n")
+        session.start(["hello.txt"])
+        session.wait_until("PRESS THE ENTER KEY TO GO ON", 7, 0)
+        session.send("Enter")
+        rows = session.wait_until(lambda rows: "Stat :  READY" in rows[18])
+        self.assertEqual([row.rstrip() for row in rows], [row.rstrip() for row in picture])
+
     def test_colours_of_status_ruler_and_text_box(self):
         session = self.start_main_window()
         cells = session.cells()
@@ -153,6 +169,47 @@ class TerminalSize(KorvexTestCase):
         rows = session.wait_until(BANNER, 24, 10)
         self.assertTextAt(rows, 0, 1, RULER)
         self.assertFalse(any("80 x 24" in row for row in rows), "notice gone")
+
+    # The notice was cut at 40 columns ("... at least 80 x").
+    def test_the_notice_wraps_to_fit_down_to_20_x_5(self):
+        cases = {(40, 10): ["KORVEX needs a terminal of at least", "80 x 24"],
+                 (20, 5): ["KORVEX needs a", "terminal of at least", "80 x 24"]}
+        session = self.start_main_window()
+        for (width, height), lines in cases.items():
+            with self.subTest(size=(width, height)):
+                session.resize(width, height)
+                rows = session.wait_until(lambda rows: "80 x 24" in "".join(rows))
+                shown = [row.strip() for row in rows if row.strip()]
+                self.assertEqual(shown, lines)
+                for line in lines:
+                    row = next(r for r in rows if r.strip() == line)
+                    self.assertLessEqual(abs(row.index(line) - (width - len(line)) // 2), 1, "centred")
+
+    # With the Open dialog up, "abc", a shrink to 40 x 10, "def", and the window back: the
+    # box read "abcdef". Keys acted on what nobody saw.
+    def test_keys_typed_while_the_notice_hides_the_window_are_dropped(self):
+        session = self.start_main_window()
+        session.send("M-o")
+        session.wait_until(lambda rows: rows[4][16:26] == "File Name:")
+        session.type("abc")
+        session.wait_until("abc ", 4, 28)
+        session.resize(40, 10)
+        session.wait_until(lambda rows: "80 x 24" in "".join(rows))
+        session.type("def")
+        session.send("M-x")
+        time.sleep(0.3)
+        session.resize(80, 25)
+        rows = session.wait_until(lambda rows: rows[4][16:26] == "File Name:")
+        self.assertTextAt(rows, 4, 28, "abc ")
+        session.send("Escape")
+        session.wait_until(lambda rows: "Stat :  READY" in rows[18])
+        session.resize(40, 10)
+        session.wait_until(lambda rows: "80 x 24" in "".join(rows))
+        session.send("M-x")
+        time.sleep(0.3)
+        self.assertTrue(session.running(), "Alt+X pressed no Exit unseen")
+        session.resize(80, 25)
+        session.wait_until(BANNER, 24, 10)
 
     def test_the_window_without_its_banner_and_centred_in_a_larger_terminal(self):
         # (width, height): (top, left) of the window's first cell, whether the banner shows.

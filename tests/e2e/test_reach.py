@@ -132,6 +132,49 @@ class Reach(KorvexTestCase):
         for key in ("Ctrl+F", "F3", "Ctrl+V"):
             self.assertIn(key, text)
 
+    # Ctrl+F "Hello" in a file starting with it said "Not found"; and after a change to the
+    # match, F3 read the block again and the change was gone.
+    def test_find_starts_at_the_caret_and_f3_in_the_block_keeps_its_edits(self):
+        session = self.start_with("hello.txt", lambda path: open(path, "wb").write(b"Hello, KORVEX! Hello again."))
+        self.wait_for_figures(session, (" 1", " 27", " 27", "27"))
+        session.send("C-f")
+        session.wait_until(lambda rows: " Find " in "".join(rows))
+        session.type("Hello")
+        session.send("Enter")
+        rows = session.wait_until(lambda rows: " Find " not in "".join(rows) and stat(rows) == "READY")
+        self.assertNotIn("Not found", "".join(rows))
+        self.assertEqual(session.cursor()[:2], (2, 1))
+        session.send("Home", "Insert")  # the match is selected: typing would replace it all
+        session.type("J")
+        session.wait_until(lambda rows: rows[2][1:6] == "Jello")
+        session.send("F3")
+        session.wait_until(lambda rows: session.cursor()[:2] == (2, 16))
+        rows = session.screen()
+        self.assertEqual(rows[2][1:28], "Jello, KORVEX! Hello again.")
+        self.assertTextAt(rows, 10, 2, "ANSI Code = 72")
+        self.assertEqual(open(os.path.join(session.dir, "hello.txt"), "rb").read()[:5], b"Hello")
+
+    # Esc after Ctrl+V and a digit was the Alt prefix: the code went on after it (Ctrl+V 0,
+    # Esc, a pause, 6 5 typed "A"), and Esc then x at once pressed Exit, dropping the edits.
+    def test_esc_cancels_a_started_code(self):
+        session = self.start_with("small.txt", lambda path: open(path, "wb").write(b"xyz"))
+        self.wait_for_figures(session, (" 1", " 3", " 3", "3"))
+        session.send("BTab")
+        session.send("C-v")
+        session.type("0")
+        session.send("Escape")
+        time.sleep(1.2)
+        session.type("65")
+        session.wait_until(lambda rows: rows[2][1:6] == "65xyz")
+        session.send("C-v")
+        session.type("0")
+        session.send("Escape")
+        time.sleep(0.1)  # past the key decoder's wait for the rest of a sequence
+        session.type("x")
+        rows = session.wait_until(lambda rows: rows[2][1:7] == "65xxyz")
+        self.assertTrue(session.running(), "Esc and x pressed no Exit")
+        self.assertEqual(stat(rows), "READY")
+
 
 if __name__ == "__main__":
     korvex_tmux.main()

@@ -1,6 +1,7 @@
 """The title screen on the plain console and the way from it into the main window."""
 
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -49,6 +50,68 @@ class TitleScreen(KorvexTestCase):
                 self.assertTrue(all(row[1:79].strip() == "" for row in rows[2:8]), "text1 is empty")
                 self.assertFalse(any("hello" in row for row in rows), "the typed answer shows nowhere")
                 session.close()
+
+
+SHELL = ["$ ls", "notes.txt  data.bin", "$ korvex"]
+MODES = "#{alternate_on} #{cursor_x} #{cursor_y}"
+
+
+class AlternateScreen(KorvexTestCase):
+    # The title screen cleared the shell's screen, and the shell's earlier output was gone
+    # after the program ended.
+    def start_after_shell_output(self, args=(), **options):
+        session = self.new_session()
+        with open(os.path.join(session.dir, "f.bin"), "wb") as fixture:
+            fixture.write(b"abc")
+        session.start(args, shell_lines=SHELL, **options)
+        session.wait_until(PROMPT, 7, 0)
+        self.assertEqual(session.tmux("display", "-p", "-t", "e2e", "#{alternate_on}").strip(), "1")
+        return session
+
+    def assertShellScreenBack(self, session, then=()):
+        rows = session.screen()
+        self.assertEqual([row.rstrip() for row in rows[:len(SHELL) + len(then)]], SHELL + list(then))
+        self.assertFalse(any("KORVEX" in row or PROMPT in row or "Stat :" in row for row in rows))
+        self.assertEqual(session.tmux("display", "-p", "-t", "e2e", MODES).split(),
+                         ["0", "0", str(len(SHELL) + len(then))], "the normal screen, the cursor below")
+
+    def test_the_shell_screen_comes_back_after_exit_and_after_a_signal(self):
+        for way in ("Alt+X", "SIGTERM in the window", "SIGTERM at the title", "SIGINT at the title"):
+            with self.subTest(way):
+                session = self.start_after_shell_output(["f.bin"])
+                if "title" not in way:
+                    session.send("Enter")
+                    session.wait_until(lambda rows: "Stat :  READY" in rows[18])
+                if way == "Alt+X":
+                    session.send("M-x")
+                    self.assertExitsCleanly(0)
+                else:
+                    number = signal.SIGINT if "SIGINT" in way else signal.SIGTERM
+                    os.kill(session.pid, number)
+                    self.assertExitsCleanly(128 + number)
+                self.assertShellScreenBack(session)
+                session.close()
+
+    def test_the_start_up_error_is_printed_on_the_shell_screen(self):
+        session = self.start_after_shell_output(["missing.bin"])
+        session.send("Enter")
+        self.assertEqual(session.wait_for_exit(), 1)
+        self.assertShellScreenBack(session, ["", "ERROR  - BAD INPUT FILE NAME"])
+
+    def test_ctrl_z_at_the_title_shows_the_shell_screen_while_stopped(self):
+        session = self.start_after_shell_output(["f.bin"], job_control=True)
+        session.send("C-z")
+        session.wait_for_file("stopped")
+        rows = session.screen()
+        self.assertEqual([row.rstrip() for row in rows[:len(SHELL)]], SHELL)
+        self.assertEqual(session.tmux("display", "-p", "-t", "e2e", "#{alternate_on}").strip(), "0")
+        session.resume()
+        session.wait_until(lambda rows: session.tmux("display", "-p", "-t", "e2e", "#{alternate_on}").strip() == "1")
+        session.send("Enter")
+        session.wait_until(lambda rows: "Stat :  READY" in rows[18])
+        session.send("M-x")
+        self.assertExitsCleanly(0)
+        self.assertEqual([row.rstrip() for row in session.screen()[:len(SHELL)]], SHELL)
 
 
 class WithoutTerminal(unittest.TestCase):

@@ -1,9 +1,15 @@
 """The terminal itself: Esc as the Alt prefix, unknown key strings, flow control, a failing
 input, every fatal signal, and what is said when the window cannot be shown."""
 
+import fcntl
 import os
+import pty
+import select
 import signal
+import struct
+import subprocess
 import sys
+import tempfile
 import termios
 import time
 import unittest
@@ -103,7 +109,8 @@ class FlowControl(WindowTestCase):
     # Ctrl+S froze the program, and SIGTERM could not end it until Ctrl+Q.
     def test_ctrl_s_stops_nothing_and_a_quit_signal_ends_even_stopped_output(self):
         cases = [("Ctrl+S", signal.SIGTERM), ("output stopped from outside", signal.SIGTERM),
-                 ("output stopped from outside", signal.SIGINT), ("output stopped from outside", signal.SIGHUP)]
+                 ("output stopped from outside", signal.SIGINT), ("output stopped from outside", signal.SIGHUP),
+                 ("output stopped from outside while idle", signal.SIGTERM)]
         for way, number in cases:
             with self.subTest(way, signal=signal.Signals(number).name):
                 session = self.start_with_file()
@@ -120,7 +127,8 @@ class FlowControl(WindowTestCase):
                         termios.tcflow(fd, termios.TCOOFF)
                     finally:
                         os.close(fd)
-                    session.type("Q")
+                    if way == "output stopped from outside":
+                        session.type("Q")  # drawn while the output is stopped: the write blocks
                     time.sleep(0.3)
                 os.kill(session.pid, number)
                 self.assertExitsCleanly(128 + number)
@@ -190,6 +198,91 @@ class Suspend(WindowTestCase):
                          ["1", "1", "1", "1", "1", "0"], "the modes once it goes on")
         session.send("M-x")
         self.assertExitsCleanly(0)
+
+
+# The number of write(2) in /proc/PID/syscall, by machine.
+WRITE_SYSCALL = {"x86_64": 1, "aarch64": 64, "riscv64": 64}
+
+
+class UnreadTerminal(unittest.TestCase):
+    """The program on a pseudo-terminal whose other end stops reading: its output blocks."""
+
+    # With the terminal not reading, SIGTERM, SIGHUP, SIGINT and SIGQUIT did nothing until
+    # the output drained: a stalled remote session could not end the program.
+    def test_a_quit_signal_ends_the_program_within_100_ms_with_the_modes_back(self):
+        number = WRITE_SYSCALL.get(os.uname().machine)
+        if number is None:
+            self.skipTest(f"write's system call number on {os.uname().machine} is not known here")
+        for quit in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT):
+            with self.subTest(signal.Signals(quit).name):
+                self.run_until_blocked_then(quit, number)
+
+    def run_until_blocked_then(self, quit, write_number):
+        master, slave = pty.openpty()
+        self.addCleanup(os.close, master)
+        self.addCleanup(os.close, slave)
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        modes = lambda: subprocess.run(["stty", "-g"], stdin=slave, capture_output=True, text=True).stdout
+        before = modes()
+        files = tempfile.TemporaryDirectory(prefix="korvex-e2e-")
+        self.addCleanup(files.cleanup)
+        with open(os.path.join(files.name, "f.bin"), "wb") as fixture:
+            fixture.write(bytes(range(256)) * 4)
+
+        def controlling_terminal():
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+        program = subprocess.Popen([korvex_tmux.KORVEX, "f.bin"], stdin=slave, stdout=slave, stderr=slave,
+                                   cwd=files.name, start_new_session=True, preexec_fn=controlling_terminal,
+                                   env={"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "TERM": "xterm-256color"})
+        self.addCleanup(lambda: program.poll() is None and program.kill())
+        seen = b""
+
+        def read_until(text):
+            nonlocal seen
+            deadline = time.monotonic() + korvex_tmux.TIMEOUT
+            while text not in seen:
+                self.assertLess(time.monotonic(), deadline, f"no {text!r} on the terminal")
+                if select.select([master], [], [], 0.05)[0]:
+                    seen += os.read(master, 65536)
+
+        read_until(b"PRESS THE ENTER KEY TO GO ON")
+        os.write(master, b"\r")
+        read_until(b"Stat :")
+        try:
+            open(f"/proc/{program.pid}/syscall").close()
+        except OSError as error:
+            self.skipTest(f"cannot tell where the program waits (/proc/PID/syscall: {error.strerror})")
+        # From here on nothing reads the terminal: each resize redraws the whole window until a
+        # write blocks.
+        deadline = time.monotonic() + korvex_tmux.TIMEOUT
+        width = 80
+        while not self.blocked_in_write(program.pid, write_number):
+            self.assertLess(time.monotonic(), deadline, "the program's output never blocked")
+            width = 161 - width
+            fcntl.ioctl(master, termios.TIOCSWINSZ, struct.pack("HHHH", 25, width, 0, 0))
+            time.sleep(0.002)
+        time.sleep(0.05)
+        self.assertTrue(self.blocked_in_write(program.pid, write_number))
+        started = time.monotonic()
+        os.kill(program.pid, quit)
+        try:
+            status = program.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            self.fail("the program was still running 5 s after the signal")
+        elapsed = time.monotonic() - started
+        self.assertLess(elapsed, 0.1, f"ended {elapsed * 1000:.0f} ms after the signal")
+        self.assertEqual(status, 128 + quit)
+        self.assertEqual(modes(), before, "the terminal's modes")
+
+    @staticmethod
+    def blocked_in_write(pid, write_number):
+        try:
+            with open(f"/proc/{pid}/syscall") as f:
+                fields = f.read().split()
+        except OSError:
+            return False
+        return len(fields) > 1 and fields[0] == str(write_number) and int(fields[1], 16) == 1
 
 
 class CannotShowTheWindow(KorvexTestCase):

@@ -62,5 +62,24 @@ TEST_F(ByteCodeTest, OverwriteModeReplacesTheByteAtTheCaretAndAKeyAfterARefusalI
   run_script();
 }
 
+// Esc after Ctrl+V and a digit went to the window as the Alt prefix: the code went on
+// after it ("65" then typed "A"), and an "x" right after Esc pressed Exit.
+TEST_F(ByteCodeTest, EscCancelsAStartedCodeAndIsNoAltPrefix) {
+  for (const char* after : {"65", "x"}) {
+    const int beeps_before = backend.beeps();
+    load("xyz");
+    backend.then([this] { window->text1->set_focus(); });
+    press_ctrl('V');
+    backend.type("0").key(Key::kEscape).then([this, after, beeps_before] {
+      EXPECT_EQ(backend.beeps() - beeps_before, 1) << after << ": Esc cancels with a beep";
+    });
+    backend.type(after).then([this, after] {
+      EXPECT_EQ(window->text1->text(), std::string(after) + "xyz") << "typed as itself";
+      EXPECT_TRUE(window->visible()) << after;
+    });
+    run_script();
+  }
+}
+
 }  // namespace
 }  // namespace korvex

@@ -4,13 +4,17 @@
 
 #include "forms/controls/check_box.h"
 #include "forms/controls/text_box.h"
+#include "editor/block_at.h"
 #include "tests/editor/reach_window.h"
 
 namespace korvex {
 namespace {
 
 using forms::Key;
+using korvex_test::bytes_at;
 using korvex_test::numbered_bytes;
+using korvex_test::ShownMessage;
+using korvex_test::without_blanks;
 
 // 2500 numbered bytes with "MARK" at 300, "Mark" at 1000 to 1003 (across the end of the
 // first block) and "mark" at 2200.
@@ -130,6 +134,75 @@ TEST_F(FindTest, WhatCannotBeSearchedForIsSaidAndChangesNothing) {
     backend.then([this, c] { EXPECT_EQ(shown_message().text, c.message) << c.text; });
     backend.key(Key::kEnter);
     expect_match(1, 0, c.text);
+  }
+  run_script();
+}
+
+// Every load leaves the caret on position 1 and a search began after it: a file starting
+// "Hello" had no "Hello", a 1-byte file could never be searched.
+TEST_F(FindTest, ANewSearchStartsAtTheCaretAndF3StepsFromTheLastMatch) {
+  const struct {
+    std::string file, text;
+    std::int64_t amount;
+  } at_the_caret[] = {{"Hello, world", "Hello", 12}, {"Z", "Z", 1}};
+  for (const auto& c : at_the_caret) {
+    load(c.file);
+    find(c.text, false, true);
+    backend.then([this, c] {
+      EXPECT_EQ(shown(), expected(1, c.amount, 1, static_cast<int>(c.text.size()))) << c.file;
+      EXPECT_EQ(app.shown_forms().size(), 1u) << c.file << ": no message";
+    });
+    run_script();
+  }
+  load(marked_file());
+  find("mark", false, false);
+  expect_match(300, 4, "first");
+  backend.then([this] { window->text1->set_selection_start(0); });
+  backend.key(Key::kF3);
+  expect_match(1000, 1, "F3 goes on after the match, not after the caret");
+  run_script();
+}
+
+// Find, change the match, F3: the next match lay in the block on screen, but the block was
+// read again and the change was gone.
+TEST_F(FindTest, AMatchInTheBlockOnScreenKeepsItsEditsAndAnotherBlockAsksFirst) {
+  load(marked_file());
+  find("mark", false, false);
+  backend.then([this] { window->text1->set_selection_start(0); }).key(Key::kInsert).type("Q");
+  backend.key(Key::kF3).then([this] {
+    EXPECT_EQ(window->text1->text().substr(0, 2), "Q" + bytes_at(path, 2, 1)) << "the edit is kept";
+    EXPECT_EQ(shown().caret, 999);
+    EXPECT_EQ(shown().selected, 1);
+    EXPECT_EQ(window->start_byte->caption(), " 1");
+  });
+  for (const bool yes : {false, true}) {
+    backend.key(Key::kF3).then([this] {
+      EXPECT_EQ(shown_message().title, "Find");
+      EXPECT_EQ(without_blanks(shown_message().text), without_blanks(kDropEditsQuestion));
+    });
+    backend.type(yes ? "y" : "n");
+    if (!yes) {
+      backend.then([this] {
+        EXPECT_EQ(window->text1->text()[0], 'Q') << "No changes nothing";
+        EXPECT_EQ(shown().caret, 999);
+      });
+    }
+  }
+  expect_match(2200, 4, "Yes loads the match's block");
+  run_script();
+}
+
+TEST_F(FindTest, WithoutAFileFindSaysSoAtOnce) {
+  for (const bool again : {false, true}) {
+    if (again) {
+      backend.key(Key::kF3);
+    } else {
+      press_ctrl('F');
+    }
+    backend.then([this] {
+      EXPECT_EQ(shown_message(), (ShownMessage{"Find", "Open a file first: Find searches the open file"}));
+    });
+    backend.key(Key::kEnter).then([this] { EXPECT_EQ(app.shown_forms().size(), 1u); });
   }
   run_script();
 }

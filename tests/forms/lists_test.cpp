@@ -524,6 +524,43 @@ TEST_F(ListsTest, AFocusedListWithNothingChosenShowsAFocusMark) {
 
 // A stored design gives a list its size after the list has read its first directory; the
 // view used to stay scrolled for a one-row list, hiding the parents above the current one.
+// Past seven levels the directory list stopped indenting, so deep folders read as siblings.
+TEST_F(ListsTest, EveryLevelOfADeepPathIsIndentedOneMoreAndCutAtTheEdge) {
+  std::string deep = "Sub/Deep";
+  for (int level = 3; level <= 12; ++level) deep += "/L" + std::to_string(level);
+  temp.make_directory(deep + "/Child");
+  DirList& wide = place(form.add<DirList>(form, "dirWide"), 0, 40, 25, 40, 3);
+  wide.set_path(temp.file(deep));
+  const Screen screen = painted();
+  // The column of each row's glyph, from the top.
+  std::vector<std::size_t> glyph_columns;
+  for (int row = 0; row < 25; ++row) {
+    const std::string text = screen.row_bytes(row).substr(40, 40);
+    const std::size_t glyph = text.find_first_of("\x1F\x10");
+    if (glyph != std::string::npos) glyph_columns.push_back(glyph);
+  }
+  ASSERT_GE(glyph_columns.size(), 14u);
+  for (std::size_t level = 0; level < glyph_columns.size(); ++level) {
+    EXPECT_EQ(glyph_columns[level], level) << "row " << level;
+  }
+  EXPECT_EQ(screen.row_bytes(static_cast<int>(glyph_columns.size()) - 1).substr(40 + glyph_columns.back(), 6),
+            "\x10" "CHILD");
+
+  // In the narrow list the current directory's row, under the highlight, no longer fits:
+  // its indent, its glyph and the start of its name, then the cut mark at the edge.
+  dir->set_path(temp.file(deep));
+  dir->set_list_index(-1);
+  const Screen narrow = painted();
+  int bar = -1;
+  for (int row = dir->top(); row < dir->top() + dir->height(); ++row) {
+    if (narrow.at(row, 19).back != kLightGrey) bar = row;
+  }
+  ASSERT_GE(bar, 0);
+  const std::size_t level = glyph_columns.size() - 2;
+  const std::string current = narrow.row_bytes(bar).substr(19, 16);
+  EXPECT_EQ(current, (std::string(level, ' ') + "\x1FL12").substr(0, 15) + "\xAF");
+}
+
 TEST_F(ListsTest, ListSizedAfterItsRowsShowsThePathFromTheRoot) {
   DirList& late = form.add<DirList>(form, "dirLate");
   late.set_path(temp.path());

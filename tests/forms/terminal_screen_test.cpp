@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "forms/core/cp850.h"
 #include "forms/core/screen.h"
@@ -28,6 +30,21 @@ TEST(TerminalLayout, CentresInALargerTerminalAndCutsTheBottomInASmallerOne) {
   for (const Case& c : cases) {
     EXPECT_EQ(layout_for(c.rows, c.columns, 25, 80), c.expected) << c.rows << " x " << c.columns;
   }
+}
+
+// The notice was cut at 40 columns ("... at least 80 x").
+TEST(TerminalLayout, TheNoticeBreaksAtItsBlanksButKeepsTheSizeTogether) {
+  using Rows = std::vector<std::string>;
+  const struct {
+    int columns;
+    Rows rows;
+  } cases[] = {
+      {79, {"KORVEX needs a terminal of at least 80 x 24"}},
+      {40, {"KORVEX needs a terminal of at least", "80 x 24"}},
+      {25, {"KORVEX needs a terminal", "of at least 80 x 24"}},
+      {20, {"KORVEX needs a", "terminal of at least", "80 x 24"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(too_small_notice_rows(c.columns), c.rows) << c.columns;
 }
 
 TEST(TerminalCells, GlyphsAreCodePage850OnUtf8AndAsciiOtherwise) {

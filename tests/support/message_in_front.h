@@ -4,6 +4,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "forms/controls/app.h"
 #include "forms/controls/label.h"
@@ -19,6 +20,16 @@ struct ShownMessage {
 
 inline std::ostream& operator<<(std::ostream& out, const ShownMessage& message) {
   return out << "{title '" << message.title << "', text '" << message.text << "'}";
+}
+
+// A message's text without its blanks, to compare with what a box shows of it wrapped at
+// its blanks.
+inline std::string without_blanks(std::string_view text) {
+  std::string shown;
+  for (const char c : text) {
+    if (c != ' ') shown.push_back(c);
+  }
+  return shown;
 }
 
 // The message box in front of the app's forms, nullopt when the form in front is none.
