@@ -13,9 +13,10 @@ import termios
 import time
 
 ROWS, COLUMNS = 25, 80
-IDLE_S = 0.08         # no output and (almost) no processor time for this long counts as idle
+IDLE_S = 0.08         # asleep with no output and (almost) no processor time for this long is idle
 IDLE_CPU_NS = 20_000  # what a process may use within IDLE_S and still count as idle
 REPLY_S = 5.0         # the longest wait for a program to start reacting to a key
+QUIT_S = 30.0         # the longest wait for a program to end once told to
 
 _PRIVATE_MODES = re.compile(rb"\x1b\[\?([0-9;]*)([hl])")
 
@@ -34,6 +35,24 @@ def cpu_ns(pid):
         except (OSError, ValueError, IndexError):
             pass
     return total
+
+
+def sleeping(pid):
+    """Whether every thread of the process sleeps (waits for input or a timer): one that is
+    runnable but gets no processor on a loaded machine is not idle. An ended process is."""
+    try:
+        tasks = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return True
+    for task in tasks:
+        try:
+            with open(f"/proc/{pid}/task/{task}/stat") as f:
+                state = f.read().rsplit(")", 1)[1].split()[0]
+        except (OSError, IndexError):
+            continue
+        if state not in ("S", "Z", "X"):
+            return False
+    return True
 
 
 def status_kib(pid, field):
@@ -126,7 +145,7 @@ class Pty:
 
     def settle(self, first_wait=REPLY_S, limit_s=600.0):
         """Waits for output to start (up to `first_wait`) and then for the program to go idle:
-        no output and no processor time for IDLE_S."""
+        no output and no processor time for IDLE_S, and asleep."""
         started = time.monotonic()
         self.pump(first_wait)
         cpu = cpu_ns(self.pid)
@@ -135,7 +154,7 @@ class Pty:
                 cpu = cpu_ns(self.pid)
                 continue
             now = cpu_ns(self.pid)
-            if now - cpu < IDLE_CPU_NS:
+            if now - cpu < IDLE_CPU_NS and sleeping(self.pid):
                 return
             cpu = now
 
@@ -187,7 +206,7 @@ class Pty:
         wall = max(0.0, self.last_output_at - sent_at) if output else 0.0
         return Step(cpu_ns(self.pid) - before_cpu, output, wall)
 
-    def finish(self, keys, answer=None, timeout=REPLY_S):
+    def finish(self, keys, answer=None, timeout=QUIT_S):
         """Sends the keys that end the program (and the answer to a question it may ask),
         reaps it and returns its resource usage; kills it when it stays."""
         self.send(keys)
