@@ -7,8 +7,9 @@ apt-get when missing and this runs as root; otherwise a line says each one is sk
 for Find, and the floor program (tests/bench/korvex_floor.c).
 
 Every program runs on a pseudo-terminal of 80 x 25; keys are sent one at a time, each once
-the program is idle (no output and no processor time for a moment), and a key's cost is the
-processor time the program used from the key until it was idle again (/proc schedstat).
+the program is idle (asleep, with no output and no processor time for a moment), and a key's
+cost is the processor time the program used from the key until it was idle again (/proc
+schedstat).
 
 Figures (each program that has the figure, once per round):
 
@@ -49,9 +50,10 @@ the terminal's work for them, with no drawing logic at all.
 
 Rounds alternate the programs in a new random order for each figure, so that the load of a
 shared machine falls on all alike; for the key figures every program is started at once and
-each key goes to each program in a new random order. Values are medians over rounds; a ratio is the median over
-rounds of korvex's value over the other's in the same round. The goals are printed beside the
-ratios and never asserted: the script fails only when korvex or the floor cannot be driven.
+each key goes to each program in a new random order. Values are medians over rounds; a ratio
+is the median over rounds of korvex's value over the other's in the same round. The goals are
+printed beside the ratios and never asserted: the script fails only when korvex or the floor
+cannot be driven.
 
     python3 tests/bench/versus_hexedit.py --korvex after=build/release/startup/korvex \\
         --korvex before=/path/to/old/korvex [--rounds 7] [--sizes 1K,1M,1G,64G]
