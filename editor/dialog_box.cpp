@@ -9,7 +9,7 @@ constexpr int kButtonWidth = 10;
 }  // namespace
 
 DialogBox::DialogBox(forms::App& app, std::string_view name, std::string_view title, int height, int width,
-                     std::string help_text)
+                     std::string help_text, DialogButtons buttons)
     : app_(app), form_(std::make_unique<forms::Form>(app, std::string(name))) {
   form_->set_caption(std::string(title));
   form_->set_border_style(forms::kDoubleBorder);
@@ -19,6 +19,13 @@ DialogBox::DialogBox(forms::App& app, std::string_view name, std::string_view ti
   form_->set_help_text(std::move(help_text));
   form_->move((app.screen_columns() - width) / 2, (app.screen_rows() - height) / 2, width, height);
   const int interior_width = width - 2;
+  if (buttons == DialogButtons::kClose) {
+    forms::CommandButton& close = button("Close", "&Close", interior_width - kButtonWidth - 2, 100);
+    close.set_default(true);
+    close.set_cancel(true);
+    close.on_click = [this] { form_->hide(); };
+    return;
+  }
   const int gap = (interior_width - 2 * kButtonWidth) / 3;
   forms::CommandButton& ok = button("OK", "OK", gap, 100);
   forms::CommandButton& cancel = button("Cancel", "Cancel", interior_width - gap - kButtonWidth, 101);
@@ -32,7 +39,7 @@ DialogBox::DialogBox(forms::App& app, std::string_view name, std::string_view ti
 }
 
 forms::CommandButton& DialogBox::button(const char* name, const char* caption, int left, int tab_index) {
-  forms::CommandButton& b = add<forms::CommandButton>(name, form_->height() - 4, left, 2, kButtonWidth, tab_index);
+  forms::CommandButton& b = add<forms::CommandButton>(name, button_row(), left, 2, kButtonWidth, tab_index);
   b.set_caption(caption);
   return b;
 }

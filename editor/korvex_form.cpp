@@ -1,5 +1,6 @@
 #include "editor/korvex_form.h"
 
+#include "editor/block_history.h"
 #include "editor/handlers.h"
 
 namespace korvex {
@@ -19,9 +20,10 @@ constexpr const char* kMainWindowHelp =
     "Alt+P  Previous block       Alt+S  Save the block in place\n"
     "Alt+V  Save as File         Alt+C  Clear the block\n"
     "Alt+X  Exit (edits not saved are dropped)\n"
-    "\n"
     "Ctrl+G Go To a position     Ctrl+F Find text or bytes\n"
     "F3     Find the next match  Shift+F3 the one before\n"
+    "F4     Values at the caret  Alt+Left back before the jump\n"
+    "Ctrl+Z Undo (Alt+Backspace) Ctrl+Y Redo  Alt+Z Suspend\n"
     "\n"
     "In the block: arrows, Home, End, PgUp, PgDn,\n"
     "Ctrl+Home, Ctrl+End move the caret; Insert switches\n"
@@ -82,6 +84,7 @@ KorvexForm::KorvexForm(forms::App& app) : Form(app, kKorvexFormName) {
   text1->set_back_colour(kLightGrey);
   text1->set_fore_colour(forms::kBlack);
   text1->set_tab_stop(true);
+  text1->set_mark_colour(forms::kRed);  // the bytes that differ from the block as read
   /* 4 */ Label1 = label("Label1", 19, 0, 1, 80, "", 8);
   Label1->set_border_style(forms::kDoubleBorder);
   /* 5 */ ansi_code = boxed(label("ansi_code", 9, 1, 3, 16, "", 9));
@@ -133,6 +136,7 @@ void KorvexForm::bind_handlers() {
   next_bt->on_click = [this] { next_bt_click(*this); };
   PREV_BT->on_click = [this] { PREV_BT_click(*this); };
   text1->on_key_release = [this](int key_code, int shift) { text1_key_release(*this, key_code, shift); };
+  text1->on_edit = [this](const forms::TextEdit& edit) { record_edit(*this, edit); };
   save->on_click = [this] { save_click(*this); };
   save_bt->on_click = [this] { save_bt_click(*this); };
   new_bt->on_click = [this] { new_bt_click(*this); };
@@ -154,11 +158,37 @@ bool KorvexForm::take_shortcut(const forms::Event& event) {
     find_key(*this);
     return true;
   }
+  const bool alt_backspace = event.key == forms::Key::kBackspace && event.modifiers == forms::kAlt;
+  if ((ctrl_letter && event.byte == 'Z') || alt_backspace) {
+    undo_key(*this);
+    return true;
+  }
+  if (ctrl_letter && event.byte == 'Y') {
+    redo_key(*this);
+    return true;
+  }
+  if (event.key == forms::Key::kCharacter && event.modifiers == forms::kAlt && event.byte == 'Z') {
+    suspend_key(*this);
+    return true;
+  }
   if (event.key == forms::Key::kF3 && (event.modifiers & ~forms::kShift) == 0) {
     find_again_key(*this, (event.modifiers & forms::kShift) == 0);
     return true;
   }
+  if (event.key == forms::Key::kF4 && event.modifiers == 0) {
+    values_key(*this);
+    return true;
+  }
+  if (event.key == forms::Key::kLeft && event.modifiers == forms::kAlt) {
+    go_back_key(*this);
+    return true;
+  }
   return false;
+}
+
+void KorvexForm::set_load_record(std::shared_ptr<const LoadRecord> record) {
+  load_record_ = std::move(record);
+  text1->set_marked_against(load_record_ ? std::optional(load_record_->block_as_read) : std::nullopt);
 }
 
 std::unique_ptr<forms::Form> load_korvex_form(forms::App& app) { return std::make_unique<KorvexForm>(app); }

@@ -8,11 +8,12 @@
 #include "forms/dos/file_place.h"
 
 // What the main window keeps of its last load: where the host file the loaded name led to
-// is (its directory held, file_place.h) and that file's identity then. The captions stay
-// what the user sees; the record is how the window reaches the very same host file again for
-// Next, Prev, Go To, Find and the write-back, whatever happens to the path meanwhile. The
-// held directory is the one thing that outlives a handler: every file is still opened, used
-// and closed within one.
+// is (its directory held, file_place.h), that file's identity then and the block as it was
+// read. The captions stay what the user sees; the record is how the window reaches the very
+// same host file again for Next, Prev, Go To, Find and the write-back, whatever happens to
+// the path meanwhile, and what the block's edits are told apart by. The held directory is
+// the one thing that outlives a handler: every file is still opened, used and closed within
+// one.
 namespace korvex {
 
 class KorvexForm;
@@ -43,7 +44,8 @@ bool block_has_unsaved_edits(const KorvexForm& window);
 forms::FilePlace place_for_loaded_file(KorvexForm& window);
 
 // Before a load: the file put back when a journalled write of it was cut short, and the
-// notice that says so for `dos_name`; nullopt when there was nothing to put back.
+// notice that says so for `dos_name`; nullopt when there was nothing to put back. A
+// read-only run writes nothing: it only says that such a write waits to be put back.
 std::optional<std::string> undo_interrupted_write(KorvexForm& window, const forms::FilePlace& place,
                                                   const std::string& dos_name);
 

@@ -8,6 +8,7 @@
 #include "editor/block_read.h"
 #include "editor/korvex_form.h"
 #include "editor/load_record.h"
+#include "editor/read_only.h"
 #include "editor/readings.h"
 #include "forms/controls/form.h"
 #include "forms/controls/label.h"
@@ -78,7 +79,7 @@ void command_line_load(forms::App& app, std::string_view file_name, std::string_
   if (std::optional<std::string> notice = undo_interrupted_write(korvex, place, std::string(file_name))) {
     app.post([&app, text = std::move(*notice)] { app.message_box(text, 0, "Korvex"); });
   }
-  files.open_binary_at(kChannel, place, true);
+  open_for_reading(korvex, kChannel, place);
   label(window, "FILE_SIZE").set_caption(forms::decimal_text(files.length(kChannel)));
   forms::TextBox& text1 = window.get<forms::TextBox>("TEXT1");
   text1.set_text("");
@@ -91,8 +92,10 @@ void command_line_load(forms::App& app, std::string_view file_name, std::string_
   // No catch: an empty block raises error 5 here, and start-up's trap reports the file.
   inspect(inspector_by_name(window), 1.0F);
   label(window, "STAT").set_caption("READY");
-  // Next, Prev and the write-back reach the same host file through this record.
-  korvex.load_record = LoadRecord{std::string(file_name), place, identity, 1, block.count, text1.text()};
+  // Next, Prev and the write-back reach the same host file through this record, and the
+  // history of the block starts here.
+  korvex.set_load_record(LoadRecord{std::string(file_name), place, identity, 1, block.count, text1.text()});
+  korvex.history.clear();
 }
 
 }  // namespace korvex

@@ -60,6 +60,12 @@ class FileChannels {
 
   // Puts back a file whose journalled write was cut short (in_place_write.h); true when it did.
   bool undo_interrupted_write(const FilePlace& place);
+  // Whether such a write waits to be put back; only reads.
+  bool interrupted_write_waits(const FilePlace& place);
+
+  // Opens the file a held place's name leads to now for reading alone: no open for writing
+  // is tried, nothing is created (53 for a missing file), and put_byte raises 70.
+  void open_binary_read_only(int channel, const FilePlace& place);
 
   // Opens an output file: on close the file holds exactly what was printed, created or
   // replacing the old one in one step (its permissions kept, a trusted symlink followed;
@@ -98,6 +104,14 @@ class FileChannels {
   // Writes one byte at a 1-based position (binary channels; error 70 when opened
   // read-only).
   void put_byte(int channel, std::int64_t position, std::uint8_t byte);
+
+  // Whether the binary channel can be read (it was not opened write-only).
+  bool can_read(int channel) const;
+
+  // Makes the file `length` bytes long at close, after the written bytes, where it is
+  // longer then (binary channels; error 70 when opened read-only, 5 below 0). The bytes cut
+  // off are put back when the close fails.
+  void cut(int channel, std::int64_t length);
 
   // Writes the bytes of a text followed by CR LF (output channels).
   void print_line(int channel, std::string_view text);

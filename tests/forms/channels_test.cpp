@@ -126,6 +126,28 @@ TEST_F(Channels, WritesReachTheFileOnlyAtClose) {
   EXPECT_EQ(read_file(path), std::string("01X3456789\0Y", 12));
 }
 
+// The way back of an earlier write: bytes put back and the file cut to its old length.
+TEST_F(Channels, ACutShortensTheFileAfterTheWritesAtClose) {
+  const std::string path = temp_.write("data.bin", "0123456789");
+  channels_.open_binary(2, dos("data.bin"));
+  channels_.put_byte(2, 6, 'X');
+  channels_.cut(2, 7);
+  EXPECT_EQ(channels_.length(2), 7);
+  EXPECT_EQ(read_file(path), "0123456789");
+  channels_.close(2);
+  EXPECT_EQ(read_file(path), "01234X6");
+  channels_.open_binary(2, dos("data.bin"));
+  channels_.cut(2, 20);  // longer than the file: nothing to cut
+  channels_.close(2);
+  EXPECT_EQ(read_file(path), "01234X6");
+  EXPECT_EQ(error_of([&] {
+              channels_.open_binary(2, dos("data.bin"));
+              channels_.cut(2, -1);
+            }),
+            kIllegalFunctionCall);
+  channels_.discard(2);
+}
+
 TEST_F(Channels, DiscardedChannelsWriteNothing) {
   const std::string path = temp_.write("keep.bin", "old");
   channels_.open_binary(1, dos("keep.bin"));
@@ -246,6 +268,28 @@ TEST_F(Channels, OpenFallsBackAndReportsTheFirstError) {
   faults.fail_call(open + 2, EIO);
   EXPECT_EQ(error_of([&] { channels.open_binary(1, dos("file.bin")); }), kPermissionDenied);
   EXPECT_FALSE(channels.is_open(1));
+}
+
+// Opened for reading alone, nothing falls back to a write-mode open, and nothing is created.
+TEST_F(Channels, AReadOnlyOpenNeverWritesNorCreates) {
+  const std::string path = temp_.write("file.bin", "ab");
+  FaultFs faults(real_host_fs());
+  FileChannels channels(dos_, faults);
+  channels.open_binary_read_only(1, channels.resolve(path));
+  EXPECT_EQ(channels.get_byte(1, 2), 'b');
+  EXPECT_EQ(error_of([&] { channels.put_byte(1, 1, 'R'); }), kPermissionDenied);
+  channels.close(1);
+
+  faults.reset();
+  faults.refuse_reading(EACCES);
+  EXPECT_EQ(error_of([&] { channels.open_binary_read_only(1, channels.resolve(path)); }), kPermissionDenied)
+      << "no write-only open instead";
+  faults.refuse_reading(0);
+  EXPECT_EQ(error_of([&] { channels.open_binary_read_only(1, channels.resolve(temp_.file("missing.bin"))); }), kFileNotFound);
+  EXPECT_FALSE(channels.is_open(1));
+  for (const int flags : faults.open_flags()) EXPECT_EQ(flags & (O_ACCMODE | O_CREAT), O_RDONLY) << flags;
+  EXPECT_EQ(names_in(temp_.path()), std::vector<std::string>{"file.bin"});
+  EXPECT_EQ(read_file(path), "ab");
 }
 
 // The same rules with real permissions: a missing file in a directory we may not write
