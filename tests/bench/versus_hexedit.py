@@ -473,7 +473,7 @@ class Report:
         if ratio is None:
             return f"{sign} {factor:g}x {what} (no figure)"
         met = ratio >= factor if row.higher_is_better else ratio <= factor
-        return f"{sign} {factor:g}x {what}" + ("" if met else f" (not met: {ratio:.2f}x)")
+        return f"{sign} {factor:g}x {what}: {ratio:.2f}x" + ("" if met else " (not met)")
 
 
 def labelled(text):
