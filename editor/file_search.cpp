@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
+#include "editor/data_stretches.h"
 #include "forms/core/cp850.h"
 #include "forms/core/errors.h"
 #include "forms/dos/host_io.h"
@@ -19,12 +19,6 @@ namespace korvex {
 namespace {
 
 constexpr std::int64_t kChunk = 1 << 20;
-
-// Offsets [begin, end) of the file, 0-based.
-struct Range {
-  std::int64_t begin;
-  std::int64_t end;
-};
 
 class OpenFile {
  public:
@@ -64,28 +58,18 @@ bool all_zero(const std::string& bytes) {
 // The parts of the file a match may lie in: every stretch of data, widened by the pattern's
 // length less one on both sides (a match may reach into a hole with its zero bytes), or the
 // whole file when the pattern is all zeros or the file system cannot tell data from holes.
-std::vector<Range> ranges_to_search(forms::HostFs& host, const OpenFile& file, const std::string& pattern) {
+std::vector<FileRange> ranges_to_search(forms::HostFs& host, const OpenFile& file, const std::string& pattern) {
   const std::int64_t size = file.size();
   const auto reach = static_cast<std::int64_t>(pattern.size()) - 1;
   if (all_zero(pattern)) return {{0, size}};
-  std::vector<Range> ranges;
-  std::int64_t at = 0;
-  while (at < size) {
-    off_t data = 0;
-    if (const int error = host.lseek(file.fd(), at, SEEK_DATA, data)) {
-      if (error == ENXIO) break;  // no data after `at`
-      if (ranges.empty() && error == EINVAL) return {{0, size}};
-      forms::raise_errno(error);
-    }
-    off_t hole = size;
-    if (host.lseek(file.fd(), data, SEEK_HOLE, hole) != 0) hole = size;
-    const Range widened{std::max<std::int64_t>(0, data - reach), std::min<std::int64_t>(size, hole + reach)};
+  std::vector<FileRange> ranges;
+  for (const FileRange& data : data_stretches(host, file.fd(), size)) {
+    const FileRange widened{std::max<std::int64_t>(0, data.begin - reach), std::min<std::int64_t>(size, data.end + reach)};
     if (!ranges.empty() && widened.begin <= ranges.back().end) {
       ranges.back().end = std::max(ranges.back().end, widened.end);
     } else {
       ranges.push_back(widened);
     }
-    at = hole;
   }
   return ranges;
 }
@@ -117,7 +101,7 @@ class Searcher {
   void set_total(std::int64_t total) { total_ = total; }
 
   // The first match that lies within the range; -1 when none (or stopped).
-  std::int64_t first_in(Range range) {
+  std::int64_t first_in(FileRange range) {
     std::int64_t at = range.begin;
     while (range.end - at >= length_) {
       const std::int64_t count = std::min(chunk_, range.end - at);
@@ -130,7 +114,7 @@ class Searcher {
   }
 
   // The last match that lies within the range; -1 when none (or stopped).
-  std::int64_t last_in(Range range) {
+  std::int64_t last_in(FileRange range) {
     std::int64_t end = range.end;
     while (end - range.begin >= length_) {
       const std::int64_t count = std::min(chunk_, end - range.begin);
@@ -192,9 +176,9 @@ class Searcher {
 
 // The ranges cut to where a match may lie: from `from` on (forward), or ending before a
 // match that starts at `from` would end (backward).
-std::vector<Range> clipped(std::vector<Range> ranges, std::int64_t low, std::int64_t high) {
-  std::vector<Range> kept;
-  for (Range r : ranges) {
+std::vector<FileRange> clipped(std::vector<FileRange> ranges, std::int64_t low, std::int64_t high) {
+  std::vector<FileRange> kept;
+  for (FileRange r : ranges) {
     r.begin = std::max(r.begin, low);
     r.end = std::min(r.end, high);
     if (r.begin < r.end) kept.push_back(r);
@@ -209,12 +193,12 @@ SearchResult search_file(forms::HostFs& host, const std::string& host_path, cons
   const OpenFile file(host, host_path);
   const auto length = static_cast<std::int64_t>(pattern.bytes.size());
   const std::int64_t start = from - 1;  // 0-based
-  std::vector<Range> ranges = ranges_to_search(host, file, pattern.bytes);
+  std::vector<FileRange> ranges = ranges_to_search(host, file, pattern.bytes);
   ranges = forward ? clipped(std::move(ranges), std::max<std::int64_t>(start, 0), file.size())
                    : clipped(std::move(ranges), 0, std::min(file.size(), start - 1 + length));
   Searcher searcher(host, file, pattern, progress);
   std::int64_t total = 0;
-  for (const Range& r : ranges) total += r.end - r.begin;
+  for (const FileRange& r : ranges) total += r.end - r.begin;
   searcher.set_total(total);
 
   std::int64_t hit = -1;

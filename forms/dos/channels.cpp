@@ -88,6 +88,12 @@ std::optional<FileIdentity> FileChannels::identity_at(const std::string& host_pa
   raise_errno(error);
 }
 
+int FileChannels::descriptor(int channel) const {
+  const Channel& open = opened(channel);
+  if (!open.binary) raise_error(kBadFileNameOrNumber);
+  return open.binary->descriptor();
+}
+
 std::int64_t FileChannels::length(int channel) const {
   const Channel& open = opened(channel);
   if (open.output) return static_cast<std::int64_t>(open.output->size());
