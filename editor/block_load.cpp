@@ -1,6 +1,7 @@
 #include "editor/block_load.h"
 
 #include "editor/block_read.h"
+#include "editor/compare.h"
 #include "editor/korvex_form.h"
 #include "editor/load_record.h"
 #include "editor/readings.h"
@@ -22,6 +23,7 @@ void load_block(KorvexForm& window, int channel, const std::string& host_path, s
   window.stat->set_caption("READY");
   window.load_record =
       LoadRecord{window.hold_filename->caption(), host_path, identity, first, block.count, window.text1->text()};
+  show_differences(window);
 }
 
 }  // namespace korvex

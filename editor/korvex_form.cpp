@@ -1,5 +1,6 @@
 #include "editor/korvex_form.h"
 
+#include "editor/compare.h"
 #include "editor/handlers.h"
 
 namespace korvex {
@@ -140,6 +141,7 @@ void KorvexForm::bind_handlers() {
   on_click = [] {};
   key_display->on_change = [] {};
   key_preview = [this](const forms::Event& event) { return take_shortcut(event); };
+  text1->on_change = [this] { follow_block_growth(*this); };
   text1->set_byte_codes(true);
 }
 
@@ -156,6 +158,14 @@ bool KorvexForm::take_shortcut(const forms::Event& event) {
   }
   if (event.key == forms::Key::kF3 && (event.modifiers & ~forms::kShift) == 0) {
     find_again_key(*this, (event.modifiers & forms::kShift) == 0);
+    return true;
+  }
+  if (event.key == forms::Key::kF6 && event.modifiers == 0) {
+    compare_key(*this);
+    return true;
+  }
+  if (event.key == forms::Key::kF7 && (event.modifiers & ~forms::kShift) == 0) {
+    difference_key(*this, (event.modifiers & forms::kShift) == 0);
     return true;
   }
   return false;

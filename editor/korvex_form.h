@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "editor/file_compare.h"
 #include "editor/find_request.h"
 #include "editor/load_record.h"
 #include "forms/controls/app.h"
@@ -64,6 +65,9 @@ class KorvexForm : public forms::Form {
     std::int64_t position = 0;
   };
   std::optional<Match> last_match;
+
+  // The file F6 chose to compare the open file with; none while nothing is compared.
+  std::optional<CompareRecord> compare_record;
 
   // The last load's host file and its identity; not part of the stored design.
   std::optional<LoadRecord> load_record;

@@ -224,23 +224,42 @@ void TextBox::paint(Painter& painter) const {
   const bool selection_shown = form() == nullptr || has_focus();
   const int selected_from = selection_start();
   const int selected_to = selection_end();
+  const auto difference_back = static_cast<std::uint8_t>(difference_colour_);
   const std::string_view text = text_;
   for (int row = 0; row < rows; ++row) {
     const int row_start = first + row * columns;
     if (row_start >= length()) return;
     const int row_end = std::min(row_start + columns, length());
-    // The row in runs of one look: before the selection, in it, after it.
+    // The row in runs of one look: the selection's ends and the changes between bytes that
+    // differ from their counterparts and bytes that do not split it.
     for (int from = row_start; from < row_end;) {
       const bool selected = selection_shown && from >= selected_from && from < selected_to;
+      const bool differs = differs_at(from);
       int to = row_end;
       if (selection_shown && from < selected_from) to = std::min(to, selected_from);
       if (selected) to = std::min(to, selected_to);
+      if (counterpart_) to = std::min(to, same_difference_until(from, to, differs));
+      const std::uint8_t cell_back = differs ? difference_back : back;
       painter.text(area.top + row, area.left + (from - row_start),
-                   text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)), selected ? back : fore,
-                   selected ? fore : back);
+                   text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)),
+                   selected ? cell_back : fore, selected ? fore : cell_back);
       from = to;
     }
   }
+}
+
+bool TextBox::differs_at(int offset) const {
+  if (!counterpart_ || offset < 0 || offset >= length()) return false;
+  const std::string& bytes = counterpart_->bytes;
+  const auto at = static_cast<std::size_t>(offset);
+  if (at >= bytes.size()) return counterpart_->ends_there;
+  return text_[at] != bytes[at];
+}
+
+int TextBox::same_difference_until(int from, int to, bool differs) const {
+  int at = from + 1;
+  while (at < to && differs_at(at) == differs) ++at;
+  return at;
 }
 
 std::optional<Cursor> TextBox::cursor() const {

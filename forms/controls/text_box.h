@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "forms/controls/byte_code_entry.h"
 #include "forms/controls/control.h"
@@ -38,6 +39,20 @@ class TextBox : public Control {
   // Selects from `anchor` to `caret` (both clamped to the text), the caret at the second.
   void set_selection(int anchor, int caret);
 
+  // Bytes to hold the text against offset by offset, such as those of another file at the
+  // same places. A byte of the text is drawn on the difference colour where it differs from
+  // its counterpart, or where it has none and `ends_there` says the counterpart's source ends
+  // with `bytes`; past them otherwise nothing is known and nothing is marked. None: nothing is.
+  struct Counterpart {
+    std::string bytes;
+    bool ends_there = false;
+  };
+  const std::optional<Counterpart>& counterpart() const { return counterpart_; }
+  void set_counterpart(std::optional<Counterpart> counterpart) { counterpart_ = std::move(counterpart); }
+  int difference_colour() const { return difference_colour_; }
+  void set_difference_colour(int colour) { difference_colour_ = colour; }
+  bool differs_at(int offset) const;  // drawn on the difference colour
+
   // Whether Ctrl+V and a code types any byte (ByteCodeEntry); off unless set.
   bool byte_codes() const { return byte_codes_; }
   void set_byte_codes(bool on) {
@@ -67,6 +82,8 @@ class TextBox : public Control {
   bool erase(int direction);  // -1 the byte before the caret, 1 the byte at it
   // Puts `bytes` in place of [from, to), the caret after them; returns whether the text changed.
   bool replace(int from, int to, std::string_view bytes);
+  // The end of the run from `from` (before `to`) whose bytes all differ or all do not.
+  int same_difference_until(int from, int to, bool differs) const;
   int movement_target(Key key, bool ctrl) const;
   void move_caret(int offset, bool extend);
   void scroll_to_caret();
@@ -87,6 +104,8 @@ class TextBox : public Control {
   ByteCodeEntry byte_code_;
   bool selected_on_focus_ = false;  // the selection was set since the box got the focus
   bool pasted_cr_ = false;          // the last key was a pasted CR, which a pasted LF completes
+  std::optional<Counterpart> counterpart_;
+  int difference_colour_ = kYellow;
 };
 
 }  // namespace forms
