@@ -54,6 +54,9 @@ class FrmCmnDlg : public forms::Form {
   void refocus_file_box();
   // Whether a text, as the file list takes a path, names an existing directory.
   bool names_directory(const std::string& text) const;
+  // Whether a text, resolved against `directory`, names an entry that exists but that no
+  // file opens from: a FIFO, a device, a socket, a symbolic link to nothing.
+  bool names_unopenable_entry(const std::string& directory, const std::string& text) const;
   // After an acceptance: the box holds the name that the caller, joining it to the file
   // list's path, opens as the accepted file: its file part alone, and the chosen entry's
   // listed name where the box's text would reach another host file.

@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+
+#include <optional>
 #include <string>
 
 #include "dialogs/cmndlgf.h"
@@ -30,6 +33,10 @@ void FrmCmnDlg::refocus_file_box() {
 
 void FrmCmnDlg::cmdOpenOK_click() {
   try {
+    // The box and the list's directory before the list takes the text, which may move the
+    // lists and upper-case the name.
+    const std::string as_typed = txtOpenFile->text();
+    const std::string typed_in = filOpenList->path();
     cmdOpenOK->set_focus();
     dirOpenList->set_path(dirOpenList->list(dirOpenList->list_index()));
     // An empty box would equal the File Name of a list with nothing selected.
@@ -58,10 +65,13 @@ void FrmCmnDlg::cmdOpenOK_click() {
         return;
       }
       filOpenList_double_click();  // a Save dialog takes the name of a file still to be made
+      // A new name keeps the case it was typed in, with a directory part as without one.
+      txtOpenFile->set_text(file_part(as_typed));
       settle_accepted_name();
       return;
     }
-    app().message_box("File not found", 0, caption());
+    app().message_box(names_unopenable_entry(typed_in, as_typed) ? "Path/File access error" : "File not found", 0,
+                      caption());
     filOpenList->set_pattern(saved_pattern);
     txtOpenFile->set_focus();
   } catch (const RuntimeError& error) {
@@ -72,6 +82,15 @@ void FrmCmnDlg::cmdOpenOK_click() {
 
 bool FrmCmnDlg::names_directory(const std::string& text) const {
   return forms::list_directory(app().dos(), filOpenList->path(), text).has_value();
+}
+
+bool FrmCmnDlg::names_unopenable_entry(const std::string& directory, const std::string& text) const {
+  if (has_wildcard(text)) return false;
+  const std::optional<std::string> entry = app().dos().existing_entry(directory, text);
+  if (!entry) return false;
+  struct stat info {};
+  if (app().dos().host().stat(app().dos().host_path_for_file(*entry), info) != 0) return true;  // a link to nothing
+  return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
 void FrmCmnDlg::settle_accepted_name() {

@@ -37,9 +37,9 @@ void select_in_block(KorvexForm& window, std::int64_t offset, std::int64_t lengt
 void load_block_at(KorvexForm& window, std::int64_t position, std::int64_t length) {
   const std::int64_t first = block_start_holding(position);
   window.stat->set_caption("PLEASE WAIT");
-  const std::string host_path = host_path_for_loaded_file(window);
-  window.app().files().open_binary_host(kChannel, host_path, true);
-  load_block(window, kChannel, host_path, first, kBlockLimit);
+  const forms::FilePlace place = place_for_loaded_file(window);
+  window.app().files().open_binary_at(kChannel, place, true);
+  load_block(window, kChannel, place, first, kBlockLimit);
   select_in_block(window, position - first, length);
 }
 

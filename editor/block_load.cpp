@@ -9,7 +9,8 @@
 
 namespace korvex {
 
-void load_block(KorvexForm& window, int channel, const std::string& host_path, std::int64_t first, std::int64_t limit) {
+void load_block(KorvexForm& window, int channel, const forms::FilePlace& place, std::int64_t first,
+                std::int64_t limit) {
   forms::FileChannels& files = window.app().files();
   window.text1->set_text("");
   const BlockRead block = read_block(files, channel, *window.text1, first, limit);
@@ -22,7 +23,7 @@ void load_block(KorvexForm& window, int channel, const std::string& host_path, s
   window.text1->set_focus();
   window.stat->set_caption("READY");
   window.load_record =
-      LoadRecord{window.hold_filename->caption(), host_path, identity, first, block.count, window.text1->text()};
+      LoadRecord{window.hold_filename->caption(), place, identity, first, block.count, window.text1->text()};
   show_differences(window);
 }
 

@@ -41,7 +41,7 @@ void choose_file_to_compare(KorvexForm& window) {
     return;
   }
   window.stat->set_caption("PLEASE WAIT");
-  window.compare_record = record_to_compare_with(window.app().files(), *chosen, host_path_of(window, *chosen));
+  window.compare_record = record_to_compare_with(window.app().files(), *chosen, place_of(window, *chosen));
   show_differences(window);
   window.stat->set_caption("READY");
 }
@@ -71,8 +71,8 @@ void go_to_difference(KorvexForm& window, bool forward) {
   FoundDifference found;
   {
     SearchProgressView progress(window, "COMPARING");
-    found = difference_between(app.files(), app.dos().host(), host_path_for_loaded_file(window), block,
-                               window.compare_record->host_path, caret_position(window), forward, progress.callback());
+    found = difference_between(app.files(), app.dos().host(), place_for_loaded_file(window), block,
+                               window.compare_record->place, caret_position(window), forward, progress.callback());
   }
   if (found.outcome == DifferenceResult::Outcome::kStopped) return;
   if (found.outcome == DifferenceResult::Outcome::kNone) {
@@ -93,7 +93,7 @@ void show_differences(KorvexForm& window) {
   // Room for the block to grow by typing before the file has to be read again.
   const auto wanted = static_cast<std::int64_t>(block.text().size()) + kBlockLimit;
   try {
-    block.set_counterpart(bytes_of_other_file(window.app().files(), window.compare_record->host_path,
+    block.set_counterpart(bytes_of_other_file(window.app().files(), window.compare_record->place,
                                               block_start(window), wanted));
   } catch (const forms::RuntimeError&) {
     block.set_counterpart(std::nullopt);

@@ -20,8 +20,8 @@ constexpr int kOtherFileChannel = 4;
 // by discarding it.
 class ReadChannel {
  public:
-  ReadChannel(forms::FileChannels& files, int channel, const std::string& host_path) : files_(files), channel_(channel) {
-    files_.open_binary_host(channel_, host_path, true);
+  ReadChannel(forms::FileChannels& files, int channel, const forms::FilePlace& place) : files_(files), channel_(channel) {
+    files_.open_binary_at(channel_, place, true);
   }
   ~ReadChannel() { files_.discard(channel_); }
   ReadChannel(const ReadChannel&) = delete;
@@ -35,9 +35,9 @@ class ReadChannel {
 };
 
 // The other file is only compared with: a missing one is said so, never created empty again.
-ReadChannel open_other_file(forms::FileChannels& files, const std::string& other_path) {
-  if (!files.identity_at(other_path)) forms::raise_error(forms::kFileNotFound);
-  return {files, kOtherFileChannel, other_path};
+ReadChannel open_other_file(forms::FileChannels& files, const forms::FilePlace& other_file) {
+  if (!files.identity_in(other_file)) forms::raise_error(forms::kFileNotFound);
+  return {files, kOtherFileChannel, other_file};
 }
 
 CompareSide file_side(forms::FileChannels& files, forms::HostFs& host, int channel) {
@@ -95,25 +95,25 @@ CompareSide with_block(CompareSide file, const BlockOverFile& block) {
 
 }  // namespace
 
-FoundDifference difference_between(forms::FileChannels& files, forms::HostFs& host, const std::string& open_path,
-                                   const BlockOverFile& block, const std::string& other_path, std::int64_t caret,
+FoundDifference difference_between(forms::FileChannels& files, forms::HostFs& host, const forms::FilePlace& open_file,
+                                   const BlockOverFile& block, const forms::FilePlace& other_file, std::int64_t caret,
                                    bool forward, const SearchProgress& progress) {
-  const ReadChannel other = open_other_file(files, other_path);
-  const ReadChannel open(files, kOpenFileChannel, open_path);
+  const ReadChannel other = open_other_file(files, other_file);
+  const ReadChannel open(files, kOpenFileChannel, open_file);
   const CompareSide open_side = with_block(file_side(files, host, open.number()), block);
   const CompareSide other_side = file_side(files, host, other.number());
   const DifferenceResult found = find_difference(open_side, other_side, caret - 1, forward, kCompareChunk, progress);
   return {found.outcome, found.offset + 1, open_side.size};
 }
 
-CompareRecord record_to_compare_with(forms::FileChannels& files, const std::string& name, const std::string& host_path) {
-  const ReadChannel other = open_other_file(files, host_path);
-  return {name, host_path, files.identity(other.number())};
+CompareRecord record_to_compare_with(forms::FileChannels& files, const std::string& name, const forms::FilePlace& place) {
+  const ReadChannel other = open_other_file(files, place);
+  return {name, place, files.identity(other.number())};
 }
 
-forms::TextBox::Counterpart bytes_of_other_file(forms::FileChannels& files, const std::string& other_path,
+forms::TextBox::Counterpart bytes_of_other_file(forms::FileChannels& files, const forms::FilePlace& other_file,
                                                std::int64_t first, std::int64_t count) {
-  const ReadChannel other = open_other_file(files, other_path);
+  const ReadChannel other = open_other_file(files, other_file);
   forms::TextBox::Counterpart counterpart;
   const auto wanted = static_cast<std::size_t>(std::max<std::int64_t>(count, 0));
   counterpart.ends_there = files.get_bytes(other.number(), first, wanted, counterpart.bytes) < wanted ||

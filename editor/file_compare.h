@@ -6,16 +6,18 @@
 #include "editor/compare_walk.h"
 #include "forms/controls/text_box.h"
 #include "forms/dos/channels.h"
+#include "forms/dos/file_place.h"
 
 // The open file against the file chosen to compare it with, both opened for reading through
 // the file channels, as the loads open their files.
 namespace korvex {
 
 // What the window holds of the file it compares with, as a load record holds its file: the
-// name chosen, the host file it led to then, and that file's identity then.
+// name chosen, where the host file it led to is (its directory held) and that file's
+// identity then.
 struct CompareRecord {
   std::string name;
-  std::string host_path;
+  forms::FilePlace place;
   forms::FileIdentity identity;
 };
 
@@ -32,21 +34,21 @@ struct FoundDifference {
 };
 
 // The first difference after (forward) or the last before 1-based `caret` between the file
-// at `open_path`, with the block's bytes in place of the file's where the block stands, and
-// the file at `other_path`, as find_difference finds it. A missing other file raises 53 (it
+// at `open_file`, with the block's bytes in place of the file's where the block stands, and
+// the file at `other_file`, as find_difference finds it. A missing other file raises 53 (it
 // is not created again); other failures raise their run-time errors. Uses channels 3 and 4
 // and leaves them closed.
-FoundDifference difference_between(forms::FileChannels& files, forms::HostFs& host, const std::string& open_path,
-                                   const BlockOverFile& block, const std::string& other_path, std::int64_t caret,
+FoundDifference difference_between(forms::FileChannels& files, forms::HostFs& host, const forms::FilePlace& open_file,
+                                   const BlockOverFile& block, const forms::FilePlace& other_file, std::int64_t caret,
                                    bool forward, const SearchProgress& progress);
 
-// The record of the file at `host_path`, chosen as `name`, opened as difference_between opens
-// it; raises as it does.
-CompareRecord record_to_compare_with(forms::FileChannels& files, const std::string& name, const std::string& host_path);
+// The record of the file at `place`, chosen as `name`, opened as difference_between opens it;
+// raises as it does.
+CompareRecord record_to_compare_with(forms::FileChannels& files, const std::string& name, const forms::FilePlace& place);
 
-// The bytes of the file at `other_path` from 1-based `first` on, at most `count`, and whether
+// The bytes of the file at `other_file` from 1-based `first` on, at most `count`, and whether
 // the file ends with them; raises as difference_between does.
-forms::TextBox::Counterpart bytes_of_other_file(forms::FileChannels& files, const std::string& other_path,
+forms::TextBox::Counterpart bytes_of_other_file(forms::FileChannels& files, const forms::FilePlace& other_file,
                                                std::int64_t first, std::int64_t count);
 
 // The chunk each side is read in: of the sizes measured on 1 GiB in the page cache, 64 KiB

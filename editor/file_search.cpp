@@ -22,8 +22,12 @@ constexpr std::int64_t kChunk = 1 << 20;
 
 class OpenFile {
  public:
-  OpenFile(forms::HostFs& host, const std::string& path) : host_(host) {
-    if (const int error = host_.open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0, fd_)) forms::raise_errno(error);
+  // Through the held directory, refusing a link swapped in at the name.
+  OpenFile(forms::HostFs& host, const forms::FilePlace& place) : host_(host) {
+    const forms::FilePlace now = forms::place_again(host, place);
+    if (const int error = host_.openat(now.dir(), now.name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0, fd_)) {
+      forms::raise_errno(error);
+    }
     struct stat info {};
     if (const int error = host_.fstat(fd_, info)) fail(error);
     if (!S_ISREG(info.st_mode)) {
@@ -190,7 +194,12 @@ std::vector<FileRange> clipped(std::vector<FileRange> ranges, std::int64_t low, 
 
 SearchResult search_file(forms::HostFs& host, const std::string& host_path, const BytePattern& pattern,
                          std::int64_t from, bool forward, const SearchProgress& progress) {
-  const OpenFile file(host, host_path);
+  return search_file(host, forms::resolve_place(host, host_path), pattern, from, forward, progress);
+}
+
+SearchResult search_file(forms::HostFs& host, const forms::FilePlace& place, const BytePattern& pattern,
+                         std::int64_t from, bool forward, const SearchProgress& progress) {
+  const OpenFile file(host, place);
   const auto length = static_cast<std::int64_t>(pattern.bytes.size());
   const std::int64_t start = from - 1;  // 0-based
   std::vector<FileRange> ranges = ranges_to_search(host, file, pattern.bytes);

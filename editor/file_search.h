@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "forms/dos/file_place.h"
 #include "forms/dos/host_fs.h"
 
 // Finding bytes in a file on disk: read in large chunks that overlap by the pattern's
@@ -26,8 +27,12 @@ struct SearchResult {
 using SearchProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
 
 // The nearest match that starts at `from` or after it (forward), or before `from`
-// (backward), in the host file `host_path`; not round the end. A failing open or read
-// raises the run-time error for its errno; a file that is not a regular file raises 75.
+// (backward), in the file a held place's name leads to now; not round the end. A failing
+// open or read raises the run-time error for its errno; a file that is not a regular file
+// raises 75.
+SearchResult search_file(forms::HostFs& host, const forms::FilePlace& place, const BytePattern& pattern,
+                         std::int64_t from, bool forward, const SearchProgress& progress);
+// The same in the host file `host_path`, resolved now.
 SearchResult search_file(forms::HostFs& host, const std::string& host_path, const BytePattern& pattern,
                          std::int64_t from, bool forward, const SearchProgress& progress);
 

@@ -44,12 +44,13 @@ void find(KorvexForm& window, const FindRequest& request, bool again, bool forwa
                     0, kTitle);
     return;
   }
-  const std::string host_path = host_path_for_loaded_file(window);
+  const forms::FilePlace place = place_for_loaded_file(window);
+  const std::string& host_path = place.host_path;
   const std::int64_t from = search_start(window, host_path, again, forward);
   SearchResult result;
   {
     SearchProgressView progress(window);
-    result = search_file(app.dos().host(), host_path, {*bytes, request.hex || request.match_case}, from, forward,
+    result = search_file(app.dos().host(), place, {*bytes, request.hex || request.match_case}, from, forward,
                          progress.callback());
   }
   if (result.outcome == SearchResult::Outcome::kStopped) return;

@@ -4,8 +4,8 @@
 
 namespace korvex {
 
-std::string host_path_of(KorvexForm& window, const std::string& dos_name) {
-  return window.app().dos().host_path_for_file(dos_name);
+forms::FilePlace place_of(KorvexForm& window, const std::string& dos_name) {
+  return window.app().files().place_for(dos_name);
 }
 
 const LoadRecord* current_load(const KorvexForm& window) {
@@ -19,9 +19,16 @@ bool block_has_unsaved_edits(const KorvexForm& window) {
   return record != nullptr && window.text1->text() != record->block_as_read;
 }
 
-std::string host_path_for_loaded_file(KorvexForm& window) {
+forms::FilePlace place_for_loaded_file(KorvexForm& window) {
   const LoadRecord* record = current_load(window);
-  return record != nullptr ? record->host_path : host_path_of(window, window.hold_filename->caption());
+  return record != nullptr ? record->place : place_of(window, window.hold_filename->caption());
+}
+
+std::optional<std::string> undo_interrupted_write(KorvexForm& window, const forms::FilePlace& place,
+                                                  const std::string& dos_name) {
+  if (!window.app().files().undo_interrupted_write(place)) return std::nullopt;
+  return "A write of " + dos_name + " was cut short when KORVEX last wrote it. The file has been put back as it " +
+         "was before that write.";
 }
 
 }  // namespace korvex

@@ -24,10 +24,13 @@ void open_file(KorvexForm& window) {
   window.stat->set_caption("PLEASE WAIT");
   window.hold_filename->set_caption(full_name);
   forms::FileChannels& files = window.app().files();
-  const std::string host_path = host_path_of(window, full_name);
-  files.open_binary_host(kChannel, host_path, true);
+  const forms::FilePlace place = place_of(window, full_name);
+  if (const std::optional<std::string> notice = undo_interrupted_write(window, place, full_name)) {
+    window.app().message_box(*notice, 0, "Korvex");
+  }
+  files.open_binary_at(kChannel, place, true);
   window.file_size->set_caption(forms::decimal_text(files.length(kChannel)));
-  load_block(window, kChannel, host_path, 1, kBlockLimit);
+  load_block(window, kChannel, place, 1, kBlockLimit);
 }
 
 }  // namespace

@@ -22,12 +22,12 @@ bool block_ends_at_end_of_file(const KorvexForm& window) {
   return figure(*window.file_size) == figure(*window.end_byte);
 }
 
-// The host file of the last load again, without resolving its name once more.
-std::string open_for_paging(KorvexForm& window) {
+// The host file of the last load again, through the directory the load held.
+forms::FilePlace open_for_paging(KorvexForm& window) {
   window.stat->set_caption("PLEASE WAIT");
-  std::string host_path = host_path_for_loaded_file(window);
-  window.app().files().open_binary_host(kChannel, host_path, true);
-  return host_path;
+  forms::FilePlace place = place_for_loaded_file(window);
+  window.app().files().open_binary_at(kChannel, place, true);
+  return place;
 }
 
 void next_block(KorvexForm& window) {
@@ -35,7 +35,7 @@ void next_block(KorvexForm& window) {
     window.app().beep();
     return;
   }
-  const std::string file = open_for_paging(window);
+  const forms::FilePlace file = open_for_paging(window);
   load_block(window, kChannel, file, position_in(*window.end_byte) + 1, kBlockLimit);
 }
 
@@ -44,7 +44,7 @@ void previous_block(KorvexForm& window) {
     window.app().beep();
     return;
   }
-  const std::string file = open_for_paging(window);
+  const forms::FilePlace file = open_for_paging(window);
   // The (at most 1000) bytes that end right before the current block.
   const std::int64_t before = position_in(*window.start_byte) - 1;
   if (before > kBlockLimit) {

@@ -10,6 +10,7 @@
 #include "editor/write_back_questions.h"
 #include "forms/controls/message_box.h"
 #include "forms/core/text.h"
+#include "forms/dos/binary_file.h"
 
 namespace korvex {
 
@@ -21,29 +22,51 @@ bool confirmed(KorvexForm& window, const std::optional<std::string>& question) {
   return !question || forms::ask_yes_no(window.app(), *question);
 }
 
-// Opens the file the block was read from and asks first wherever the write would not simply
-// put the block's bytes back in their place; false when the answer was No (nothing open).
-bool open_and_confirm(KorvexForm& window, const LoadRecord& record, const BlockWrite& write) {
+// What the user agreed to so far in one write-back: the file as it was when they agreed to
+// write into it, and the block question, once answered.
+struct Agreement {
+  forms::FileIdentity file;
+  bool block = false;
+};
+
+// Opens the file the block was read from, through the directory the load held, and asks
+// first wherever the write would not simply put the block's bytes back in their place.
+// After every answer the disk is looked at again: when the name no longer leads to the
+// file opened, or that file changed, while a question waited, the question about the file
+// is asked anew (the missing-file one when it is gone). False when an answer was No
+// (nothing open).
+bool open_and_confirm(KorvexForm& window, const LoadRecord& record, const BlockWrite& write, Agreement& agreed) {
   forms::FileChannels& files = window.app().files();
   const std::string& name = window.hold_filename->caption();
-  const bool there = files.identity_at(record.host_path).has_value();
-  if (!there && !confirmed(window, missing_file_question(name))) return false;
-  files.open_binary_host(kChannel, record.host_path);
-  // Asked of the descriptor the bytes go through, so that no other file gets them unasked.
-  const forms::FileIdentity now = files.identity(kChannel);
-  const bool asked_already = !there;
-  if ((asked_already || now == record.identity || confirmed(window, changed_file_question(name))) &&
-      confirmed(window, block_question(write, record, files.length(kChannel)))) {
-    return true;
+  const auto declined = [&files](bool asked_yes) {
+    if (!asked_yes) files.discard(kChannel);
+    return !asked_yes;
+  };
+  for (;;) {
+    const bool there = files.identity_in(record.place).has_value();
+    if (!there && !confirmed(window, missing_file_question(name))) return false;
+    // Asked of the descriptor the bytes go through, so that no other file gets them unasked.
+    files.open_binary_at(kChannel, record.place);
+    const forms::FileIdentity now = files.identity(kChannel);
+    if (!there && files.created(kChannel)) {
+      agreed.file = now;  // made anew just now, as the answer asked
+    } else if (now != agreed.file) {
+      if (declined(confirmed(window, changed_file_question(name)))) return false;
+      agreed.file = now;
+    }
+    if (!agreed.block) {
+      if (declined(confirmed(window, block_question(write, record, files.length(kChannel))))) return false;
+      agreed.block = true;
+    }
+    if (files.still_named(kChannel) && files.identity(kChannel) == agreed.file) return true;
+    files.discard(kChannel);
   }
-  files.discard(kChannel);
-  return false;
 }
 
 // After a write: the file as it is now is the one the next write-back expects.
 void record_write(KorvexForm& window, const BlockWrite& write, const forms::FileIdentity& written) {
   LoadRecord& record = *window.load_record;
-  const auto now = window.app().files().identity_at(record.host_path);
+  const auto now = window.app().files().identity_in(record.place);
   if (now && now->same_file(written)) record.identity = *now;
   record.block_start = write.start;
   record.block_length = write.count;
@@ -63,21 +86,32 @@ void write_back(KorvexForm& window) {
                          count >= 1 ? static_cast<std::int64_t>(count) : 0,
                          static_cast<std::int64_t>(block.size())};
   const LoadRecord* record = current_load(window);
-  if (record == nullptr) {
-    files.open_binary(kChannel, file_name);
-  } else if (!open_and_confirm(window, *record, write)) {
+  Agreement agreed{record != nullptr ? record->identity : forms::FileIdentity{}};
+  for (;;) {
+    if (record == nullptr) {
+      files.open_binary(kChannel, file_name);
+    } else if (!open_and_confirm(window, *record, write, agreed)) {
+      window.stat->set_caption("READY");
+      return;
+    }
+    for (std::int64_t k = 1; k <= write.count; ++k) {
+      files.put_byte(kChannel, write.start + k - 1, forms::one_byte_field(forms::substring(block, k, 1)));
+    }
+    const std::optional<forms::FileIdentity> written =
+        record != nullptr ? std::optional(files.identity(kChannel)) : std::nullopt;
+    try {
+      // The bytes reach the disk here, journalled and checked; a failure puts the old ones back.
+      files.close(kChannel);
+    } catch (const forms::FileReplaced&) {
+      // Replaced or removed right before the first byte: nothing was written. Asked about
+      // the file found now; the block's question stays answered.
+      if (record == nullptr) throw;
+      continue;
+    }
+    if (written) record_write(window, write, *written);
     window.stat->set_caption("READY");
     return;
   }
-  for (std::int64_t k = 1; k <= write.count; ++k) {
-    files.put_byte(kChannel, write.start + k - 1, forms::one_byte_field(forms::substring(block, k, 1)));
-  }
-  const std::optional<forms::FileIdentity> written =
-      record != nullptr ? std::optional(files.identity(kChannel)) : std::nullopt;
-  // The bytes reach the disk here and are checked; a failure puts the old ones back.
-  files.close(kChannel);
-  if (written) record_write(window, write, *written);
-  window.stat->set_caption("READY");
 }
 
 }  // namespace

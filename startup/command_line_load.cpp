@@ -1,7 +1,9 @@
 #include "startup/command_line_load.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "editor/block_read.h"
 #include "editor/korvex_form.h"
@@ -70,8 +72,13 @@ void command_line_load(forms::App& app, std::string_view file_name, std::string_
   forms::Form& window = app.form("KORVEX");
   forms::FileChannels& files = app.files();
   label(window, "HOLD_FILENAME").set_caption(std::string(file_name));
-  const std::string host_path = host_path_named_on_command_line(app, file_name, typed_name);
-  files.open_binary_host(kChannel, host_path, true);
+  const forms::FilePlace place = files.resolve(host_path_named_on_command_line(app, file_name, typed_name));
+  KorvexForm& korvex = app.form_as<KorvexForm>(kKorvexFormName);
+  // The window is not on the screen yet: the notice waits until it is.
+  if (std::optional<std::string> notice = undo_interrupted_write(korvex, place, std::string(file_name))) {
+    app.post([&app, text = std::move(*notice)] { app.message_box(text, 0, "Korvex"); });
+  }
+  files.open_binary_at(kChannel, place, true);
   label(window, "FILE_SIZE").set_caption(forms::decimal_text(files.length(kChannel)));
   forms::TextBox& text1 = window.get<forms::TextBox>("TEXT1");
   text1.set_text("");
@@ -85,8 +92,7 @@ void command_line_load(forms::App& app, std::string_view file_name, std::string_
   inspect(inspector_by_name(window), 1.0F);
   label(window, "STAT").set_caption("READY");
   // Next, Prev and the write-back reach the same host file through this record.
-  app.form_as<KorvexForm>(kKorvexFormName).load_record =
-      LoadRecord{std::string(file_name), host_path, identity, 1, block.count, text1.text()};
+  korvex.load_record = LoadRecord{std::string(file_name), place, identity, 1, block.count, text1.text()};
 }
 
 }  // namespace korvex

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "forms/core/errors.h"
 #include "forms/core/text.h"
@@ -85,6 +86,12 @@ void App::show_modal(Form& form) {
 void App::run_until_closed(Form& form) {
   while (form.loaded_ && form.visible()) {
     present();
+    if (!posted_.empty()) {
+      const std::vector<std::function<void()>> actions = std::exchange(posted_, {});
+      for (const auto& action : actions) action();
+      repaint_all();
+      continue;
+    }
     const Event event = backend_.next_event();
     if (event.type == Event::Type::kQuit) throw QuitRequested();
     form.dispatch(event);

@@ -63,6 +63,10 @@ class App {
   // A modal message box with an OK button (type 0) and an optional title.
   void message_box(std::string_view text, int type = 0, std::string_view title = {});
 
+  // Runs `action` once, from the event loop of the next form shown modally, before that
+  // loop waits for input: for a message that must wait until its window is on the screen.
+  void post(std::function<void()> action) { posted_.push_back(std::move(action)); }
+
   void beep() { backend_.beep(); }
 
   // The forms on the screen, bottom first; the last one gets the input.
@@ -107,6 +111,7 @@ class App {
   std::map<std::string, std::unique_ptr<Form>> loaded_;  // by upper-case name
   std::vector<std::unique_ptr<Form>> unloaded_;       // kept while a handler of theirs runs
   std::vector<Form*> shown_;
+  std::vector<std::function<void()>> posted_;  // run by the next modal loop
   Screen screen_;                       // what was last shown, kept across presents
   bool repaint_all_ = true;
   bool marked_ = false;                // a control changed since the last present

@@ -229,6 +229,11 @@ void Form::dispatch_event(const Event& event) {
     case Event::Type::kEscapeTimeout:
       escape_prefix_ = false;  // Esc then a letter stands for Alt+letter only for a moment
       return;
+    case Event::Type::kPasteRefused:
+      app_.message_box(
+          "Nothing was pasted: the text holds bytes that are not UTF-8, or characters that code page 850 lacks.", 0,
+          caption());
+      return;
     case Event::Type::kResize:
     case Event::Type::kQuit:
       return;

@@ -114,6 +114,12 @@ Event Event::escape_timeout() {
   return event;
 }
 
+Event Event::paste_refused() {
+  Event event;
+  event.type = Type::kPasteRefused;
+  return event;
+}
+
 int Event::key_code() const {
   if (type != Type::kKey) return 0;
   return key == Key::kCharacter ? byte : info(key).code;
@@ -128,6 +134,7 @@ std::string Event::to_string() const {
     case Type::kResize: return "resize";
     case Type::kQuit: return "quit";
     case Type::kEscapeTimeout: return "escape timeout";
+    case Type::kPasteRefused: return "paste refused";
   }
   return "event";
 }

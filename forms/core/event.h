@@ -28,6 +28,8 @@ struct Event {
     kResize,  // the terminal changed size: redraw
     kQuit,    // the program must end now: a terminating signal, or the terminal went away
     kEscapeTimeout,  // the Esc pressed last was followed by no key for a while: no Alt prefix
+    kPasteRefused,   // a paste held bytes that are no UTF-8 text, or characters code page 850
+                     // lacks: none of it is typed, so that a name is never pasted changed
   };
 
   Type type = Type::kKey;
@@ -47,6 +49,7 @@ struct Event {
   static Event resize();
   static Event quit();
   static Event escape_timeout();
+  static Event paste_refused();
 
   // The key code handed to Key Press and Key Release handlers: the byte for a character,
   // 13 Enter, 9 Tab, 27 Esc, 8 Backspace, 46 Delete, 45 Insert, 36 Home, 35 End, 33 PgUp,

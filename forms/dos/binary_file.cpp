@@ -12,7 +12,7 @@
 
 #include "forms/core/errors.h"
 #include "forms/dos/host_io.h"
-#include "forms/dos/link_target.h"
+#include "forms/dos/in_place_write.h"
 
 namespace forms {
 namespace {
@@ -38,10 +38,25 @@ struct BinaryFile::Span {
   std::string new_bytes;
 };
 
+FileReplaced::FileReplaced()
+    : RuntimeError(kPathFileAccessError,
+                   "The file was replaced or removed right before it was written; nothing was written") {}
+
 BinaryFile::BinaryFile(HostFs& host, const std::string& host_path, Use use) : host_(host), use_(use) {
-  for (int look = 1; !open_once(host_path); ++look) {
+  open_looking_again([&] {
+    held_ = resolve_place(host_, host_path);
+    return held_;
+  });
+}
+
+BinaryFile::BinaryFile(HostFs& host, const FilePlace& held, Use use) : host_(host), use_(use), held_(held) {
+  open_looking_again([&] { return place_again(host_, held_); });
+}
+
+void BinaryFile::open_looking_again(const std::function<FilePlace()>& look) {
+  for (int looks = 1; !open_once(look()); ++looks) {
     // The name keeps changing under us (a link swapped in, a file made or replaced).
-    if (look == kLooks) raise_error(kPathFileAccessError);
+    if (looks == kLooks) raise_error(kPathFileAccessError);
   }
   // Opening with O_NONBLOCK kept a FIFO or a device from blocking; they are refused here.
   if (!S_ISREG(opened_.st_mode)) {
@@ -52,10 +67,10 @@ BinaryFile::BinaryFile(HostFs& host, const std::string& host_path, Use use) : ho
 }
 
 // A missing file is created only where the name itself is missing, never through a link;
-// a link that is not trusted is followed for reading only. Every open refuses a link in the
+// a link that is not trusted is followed for reading only. The open refuses a link in the
 // last place, so that one swapped in after the look cannot redirect it. False when the name
 // changed between the look and the open.
-bool BinaryFile::open_once(const std::string& host_path) {
+bool BinaryFile::open_once(const FilePlace& target) {
   constexpr int kCommon = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   struct Attempt {
     int flags;
@@ -67,7 +82,6 @@ bool BinaryFile::open_once(const std::string& host_path) {
   // Reading alone: read-only first; when that is refused, the usual order and its errors.
   constexpr Attempt kReadFirst[] = {
       {O_RDONLY, true, false}, {O_RDWR, true, true}, {O_WRONLY, false, true}, {O_RDONLY, true, false}};
-  const LinkTarget target = follow_links(host_, host_path);
   if (!target.info && target.through_link) raise_error(kPathFileAccessError);
   std::span<const Attempt> attempts = target.info ? std::span<const Attempt>(kExisting) : std::span<const Attempt>(kCreate);
   const bool read_first = use_ == Use::kReadOnly && target.info && target.trusted;
@@ -76,10 +90,11 @@ bool BinaryFile::open_once(const std::string& host_path) {
   int first_error = 0;
   for (const Attempt& attempt : attempts) {
     const bool usual = !read_first || &attempt != attempts.data();
-    const int error = host_.open(target.path, attempt.flags | kCommon, 0666, fd_);
+    const int error = host_.openat(target.dir(), target.name, attempt.flags | kCommon, 0666, fd_);
     if (error == 0) {
       can_read_ = attempt.read;
       can_write_ = attempt.write;
+      created_ = (attempt.flags & O_CREAT) != 0;
       break;
     }
     fd_ = -1;
@@ -89,8 +104,20 @@ bool BinaryFile::open_once(const std::string& host_path) {
   if (fd_ < 0) raise_errno(first_error);
   if (const int error = host_.fstat(fd_, opened_)) close_and_raise(error);
   const bool replaced = target.info && (opened_.st_dev != target.info->st_dev || opened_.st_ino != target.info->st_ino);
-  if (replaced) close_quietly();
-  return !replaced;
+  if (replaced) {
+    close_quietly();
+    return false;
+  }
+  place_ = target;
+  return true;
+}
+
+bool BinaryFile::still_named() const {
+  try {
+    return names_open_file(host_, place_again(host_, held_), fd_);
+  } catch (const RuntimeError&) {
+    return false;  // the held directory lost the name, or what is there cannot be followed
+  }
 }
 
 BinaryFile::~BinaryFile() { close_quietly(); }
@@ -118,6 +145,12 @@ bool BinaryFile::cache_holds(off_t offset) const {
   return offset >= cache_start_ && offset - cache_start_ < static_cast<off_t>(cache_.size());
 }
 
+// The read that filled the cache ended at the end of the file, so nothing lies at `offset`
+// or after it until the file is read anew.
+bool BinaryFile::past_known_end(off_t offset) const {
+  return cache_ends_file_ && offset >= cache_start_ + static_cast<off_t>(cache_.size());
+}
+
 void BinaryFile::fill_cache(off_t offset) {
   cache_start_ = offset - offset % kCacheBlock;
   const off_t room = kMaxOffset - cache_start_;
@@ -125,14 +158,16 @@ void BinaryFile::fill_cache(off_t offset) {
   std::size_t got = 0;
   if (const int error = read_fully(host_, fd_, cache_.data(), cache_.size(), cache_start_, got)) {
     cache_.clear();
+    cache_ends_file_ = false;
     raise_errno(error);
   }
+  cache_ends_file_ = got < cache_.size();
   cache_.resize(got);
 }
 
 std::optional<std::uint8_t> BinaryFile::byte_at(off_t offset) {
   if (const auto written = pending_.find(offset); written != pending_.end()) return written->second;
-  if (!cache_holds(offset)) fill_cache(offset);
+  if (!cache_holds(offset) && !past_known_end(offset)) fill_cache(offset);
   if (cache_holds(offset)) return static_cast<std::uint8_t>(cache_[static_cast<std::size_t>(offset - cache_start_)]);
   if (!pending_.empty() && offset < pending_.rbegin()->first) return 0;
   return std::nullopt;
@@ -150,7 +185,7 @@ std::size_t BinaryFile::bytes_at(off_t offset, std::size_t count, std::string& o
   }
   while (appended < count) {
     const off_t at = offset + static_cast<off_t>(appended);
-    if (!cache_holds(at)) fill_cache(at);
+    if (!cache_holds(at) && !past_known_end(at)) fill_cache(at);
     if (!cache_holds(at)) break;
     const auto start = static_cast<std::size_t>(at - cache_start_);
     const std::size_t taken = std::min(count - appended, cache_.size() - start);
@@ -198,24 +233,29 @@ void BinaryFile::fill_new_bytes(std::vector<Span>& spans) const {
   }
 }
 
-// Best effort: the error being reported is the one that brought us here. False when the
-// file grew and could not be cut back to its old length.
-bool BinaryFile::put_back(const std::vector<Span>& spans, std::size_t attempted, off_t old_length) noexcept {
-  bool grew = false;
-  for (std::size_t i = 0; i < attempted; ++i) {
-    const Span& span = spans[i];
-    static_cast<void>(write_fully(host_, fd_, span.old_bytes.data(), span.old_bytes.size(), span.start));
-    grew = grew || span.end > old_length;
+// A file we may write but not read: its old bytes cannot be kept, so a failure can only
+// cut it back to its old length.
+void BinaryFile::write_unread(const std::vector<Span>& spans, off_t old_length) {
+  int error = 0;
+  for (const Span& span : spans) {
+    if (error == 0) error = write_fully(host_, fd_, span.new_bytes.data(), span.new_bytes.size(), span.start);
   }
-  const bool cut_back = !grew || host_.ftruncate(fd_, old_length) == 0;
+  if (error == 0) error = host_.fsync(fd_);
+  if (error == 0) return;
+  struct stat now {};
+  const bool grew = host_.fstat(fd_, now) != 0 || now.st_size > old_length;
+  if (grew && host_.ftruncate(fd_, old_length) != 0) {
+    close_and_raise(error, "The file could not be cut back to its old length of " + std::to_string(old_length) +
+                               " bytes and is now longer than before");
+  }
   static_cast<void>(host_.fsync(fd_));
-  return cut_back;
+  close_and_raise(error);
 }
 
 void BinaryFile::commit() {
-  const auto fail = [this](int error, std::string note = {}) {
+  const auto fail = [this](int error) {
     pending_.clear();
-    close_and_raise(error, std::move(note));
+    close_and_raise(error);
   };
   if (pending_.empty()) {
     close_quietly();
@@ -229,18 +269,26 @@ void BinaryFile::commit() {
   std::vector<Span> spans = plan_spans();
   if (const int error = read_old_bytes(spans, old_length); error != 0) fail(error);
   fill_new_bytes(spans);
-  const auto undo = [&](std::size_t attempted, int error) {
-    if (put_back(spans, attempted, old_length)) fail(error);
-    fail(error, "The file could not be cut back to its old length of " + std::to_string(old_length) +
-                    " bytes and is now longer than before");
-  };
-  for (std::size_t i = 0; i < spans.size(); ++i) {
-    const Span& span = spans[i];
-    const int error = write_fully(host_, fd_, span.new_bytes.data(), span.new_bytes.size(), span.start);
-    if (error != 0) undo(i + 1, error);
-  }
-  if (const int error = host_.fsync(fd_)) undo(spans.size(), error);
   pending_.clear();
+  if (!can_read_) {
+    write_unread(spans, old_length);
+    close_quietly();
+    return;
+  }
+  std::vector<ByteChange> changes;
+  changes.reserve(spans.size());
+  for (const Span& span : spans) changes.push_back({span.start, span.new_bytes});
+  InPlaceWrite write;
+  write.changes = changes;
+  write.before_first_byte = [this] {
+    if (!still_named()) throw FileReplaced();
+  };
+  try {
+    write_in_place(host_, place_, fd_, write);
+  } catch (...) {
+    close_quietly();
+    throw;
+  }
   // The data is durable once fsync succeeded; close has nothing left to report.
   close_quietly();
 }

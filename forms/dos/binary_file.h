@@ -3,34 +3,51 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "forms/core/errors.h"
+#include "forms/dos/file_place.h"
 #include "forms/dos/host_fs.h"
 
 // A regular host file open for binary access at 0-based offsets. Writes are collected and
-// reach the file in commit(), which puts the old bytes and length back when it fails.
+// reach the file in commit(), journalled (in_place_write.h), which puts the old bytes and
+// length back when it fails.
 namespace forms {
+
+// Raised by commit() when, right before the first byte would be written, the name the file
+// was opened under no longer leads to it (it was replaced or removed): nothing is written.
+class FileReplaced : public RuntimeError {
+ public:
+  FileReplaced();
+};
 
 class BinaryFile {
  public:
   // Opens read-write (creating a missing file), else write-only, else read-only; raises the
   // first open error when all fail, and 75 for anything but a regular file. A missing file
   // is created only where the name itself is missing: a dangling symbolic link raises 75.
-  // Through a link that is not trusted (see link_target.h) it opens read-only. With
+  // Through a link that is not trusted (see file_place.h) it opens read-only. With
   // Use::kReadOnly an existing file is opened read-only first, for a caller that only reads;
   // when that is refused, as above (and with the same errors).
   enum class Use { kReadAndWrite, kReadOnly };
+  // The file at a host path, resolved now.
   BinaryFile(HostFs& host, const std::string& host_path, Use use = Use::kReadAndWrite);
+  // The file a held place's name leads to now, through its held directory.
+  BinaryFile(HostFs& host, const FilePlace& held, Use use = Use::kReadAndWrite);
   ~BinaryFile();  // closes without writing
   BinaryFile(const BinaryFile&) = delete;
   BinaryFile& operator=(const BinaryFile&) = delete;
 
   bool can_read() const { return can_read_; }
   bool can_write() const { return can_write_; }
+  bool created() const { return created_; }  // the open made the file, missing before
   int descriptor() const { return fd_; }  // open until commit() or destruction
+  // Whether the name the file was opened under still leads to the open file.
+  bool still_named() const;
 
   // The file's length with the collected writes past its end.
   std::int64_t length() const;
@@ -46,32 +63,40 @@ class BinaryFile {
 
   void put(off_t offset, std::uint8_t byte) { pending_[offset] = byte; }
 
-  // Writes the collected bytes, syncs and closes. On failure the old bytes and length are
-  // put back as far as the host allows, the file is closed and the first error raised; its
-  // note says when the file stays longer than before.
+  // Writes the collected bytes, journalled, syncs and closes; first it checks that the name
+  // still leads to the file (FileReplaced when not). On failure the old bytes and length are
+  // put back, the file is closed and the first error raised; its note says what could not
+  // be put back. A file opened write-only cannot have its old bytes kept: its bytes are
+  // written without a journal, and a failure only cuts it back to its old length.
   void commit();
 
  private:
   struct Span;
-  bool open_once(const std::string& host_path);
+  void open_looking_again(const std::function<FilePlace()>& look);
+  bool open_once(const FilePlace& target);
   std::vector<Span> plan_spans() const;
   int read_old_bytes(std::vector<Span>& spans, off_t& old_length);  // 0 or the errno value
   void fill_new_bytes(std::vector<Span>& spans) const;
-  bool put_back(const std::vector<Span>& spans, std::size_t attempted, off_t old_length) noexcept;
+  void write_unread(const std::vector<Span>& spans, off_t old_length);
   bool cache_holds(off_t offset) const;
+  bool past_known_end(off_t offset) const;
   void fill_cache(off_t offset);
   void close_quietly() noexcept;
   [[noreturn]] void close_and_raise(int error, std::string note = {});
 
   HostFs& host_;
   Use use_;
+  FilePlace held_;   // the place the open started from
+  FilePlace place_;  // where the name led: the file opened
   int fd_ = -1;
   struct stat opened_ {};  // the open file as fstat saw it
   bool can_read_ = false;
   bool can_write_ = false;
+  bool created_ = false;
   std::map<off_t, std::uint8_t> pending_;  // collected writes by offset
   off_t cache_start_ = 0;                  // the file's bytes from cache_start_ on
   std::string cache_;
+  bool cache_ends_file_ = false;  // the read that filled the cache found the end of the file
 };
 
 }  // namespace forms

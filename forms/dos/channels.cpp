@@ -3,8 +3,9 @@
 #include <cerrno>
 #include <utility>
 
-#include "forms/dos/binary_file.h"
 #include "forms/core/errors.h"
+#include "forms/dos/binary_file.h"
+#include "forms/dos/in_place_write.h"
 #include "forms/dos/output_file.h"
 
 namespace forms {
@@ -55,18 +56,40 @@ void FileChannels::open_binary(int channel, std::string_view dos_name) {
   channels_[channel] = std::move(opening);
 }
 
-void FileChannels::open_binary_host(int channel, const std::string& host_path, bool for_reading_only) {
+void FileChannels::open_binary_at(int channel, const FilePlace& place, bool for_reading_only) {
   if (!valid_number(channel) || channels_[channel]) raise_error(kBadFileNameOrNumber);
   auto opening = std::make_unique<Channel>();
   const auto use = for_reading_only ? BinaryFile::Use::kReadOnly : BinaryFile::Use::kReadAndWrite;
-  opening->binary = std::make_unique<BinaryFile>(host_, host_path, use);
+  opening->binary = std::make_unique<BinaryFile>(host_, place, use);
   channels_[channel] = std::move(opening);
 }
 
-void FileChannels::open_output(int channel, std::string_view dos_name) {
+FilePlace FileChannels::place_for(std::string_view dos_name) const {
+  return resolve(dos_.host_path_for_file(dos_name));
+}
+
+FilePlace FileChannels::resolve(const std::string& host_path) const { return resolve_place(host_, host_path); }
+
+bool FileChannels::still_named(int channel) const {
+  const Channel& open = opened(channel);
+  if (!open.binary) raise_error(kBadFileNameOrNumber);
+  return open.binary->still_named();
+}
+
+bool FileChannels::created(int channel) const {
+  const Channel& open = opened(channel);
+  if (!open.binary) raise_error(kBadFileNameOrNumber);
+  return open.binary->created();
+}
+
+bool FileChannels::undo_interrupted_write(const FilePlace& place) { return forms::undo_interrupted_write(host_, place); }
+
+void FileChannels::open_output(int channel, std::string_view dos_name) { open_output_at(channel, place_for(dos_name)); }
+
+void FileChannels::open_output_at(int channel, const FilePlace& place) {
   if (!valid_number(channel) || channels_[channel]) raise_error(kBadFileNameOrNumber);
   auto opening = std::make_unique<Channel>();
-  opening->output = std::make_unique<OutputFile>(host_, dos_.host_path_for_file(dos_name));
+  opening->output = std::make_unique<OutputFile>(host_, place);
   channels_[channel] = std::move(opening);
 }
 
@@ -86,6 +109,12 @@ std::optional<FileIdentity> FileChannels::identity_at(const std::string& host_pa
   if (error == 0) return identity_of(info);
   if (error == ENOENT) return std::nullopt;
   raise_errno(error);
+}
+
+std::optional<FileIdentity> FileChannels::identity_in(const FilePlace& place) const {
+  const FilePlace now = place_again(host_, place);
+  if (!now.info) return std::nullopt;
+  return identity_of(*now.info);
 }
 
 int FileChannels::descriptor(int channel) const {
@@ -138,13 +167,13 @@ void FileChannels::print_line(int channel, std::string_view text) {
   open.output->append("\r\n");
 }
 
-void FileChannels::close(int channel) {
+void FileChannels::close(int channel, const std::function<void(int percent)>& progress) {
   if (!valid_number(channel)) raise_error(kBadFileNameOrNumber);
   // The channel is free again whatever the commit reports.
   const std::unique_ptr<Channel> closing = std::move(channels_[channel]);
   if (!closing) return;
   if (closing->binary) closing->binary->commit();
-  if (closing->output) closing->output->commit();
+  if (closing->output) closing->output->commit(progress);
 }
 
 void FileChannels::discard(int channel) noexcept {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "forms/dos/dos_fs.h"
+#include "forms/dos/file_place.h"
 #include "forms/dos/host_fs.h"
 
 // File channels (numbered 1 to 255): binary access at 1-based 64-bit positions and output
@@ -34,23 +36,39 @@ class FileChannels {
   FileChannels(const FileChannels&) = delete;
   FileChannels& operator=(const FileChannels&) = delete;
 
+  // Where the file a DOS name or a host path names is, resolved now and held (file_place.h):
+  // the opens below that take a place reach that very directory again however the path
+  // changes afterwards.
+  FilePlace place_for(std::string_view dos_name) const;
+  FilePlace resolve(const std::string& host_path) const;
+
   // Opens for binary access: for reading and writing (a missing file is created empty), or
   // when that is refused write-only, then read-only; when all fail the first error is
   // raised. Only regular files open (error 75 otherwise); nothing blocks. A dangling
   // symbolic link raises 75 and creates nothing; through a link that is not trusted
-  // (link_target.h) the file opens read-only.
+  // (file_place.h) the file opens read-only.
   void open_binary(int channel, std::string_view dos_name);
-  // The same for a host path already resolved from a DOS name (host_path_for_file).
-  // `for_reading_only`: the caller only reads, so an existing file is opened read-only
-  // first; what is found, created or raised is the same.
-  void open_binary_host(int channel, const std::string& host_path, bool for_reading_only = false);
+  // The same for the file a held place's name leads to now. `for_reading_only`: the caller
+  // only reads, so an existing file is opened read-only first; what is found, created or
+  // raised is the same.
+  void open_binary_at(int channel, const FilePlace& place, bool for_reading_only = false);
+
+  // Whether the name a binary channel was opened under still leads to its open file, and
+  // whether its open made the file.
+  bool still_named(int channel) const;
+  bool created(int channel) const;
+
+  // Puts back a file whose journalled write was cut short (in_place_write.h); true when it did.
+  bool undo_interrupted_write(const FilePlace& place);
 
   // Opens an output file: on close the file holds exactly what was printed, created or
   // replacing the old one in one step (its permissions kept, a trusted symlink followed;
-  // a file with several hard links is rewritten in place). Error 75 when the target exists
-  // and is not a regular file, 70 when it may not be written or the name is a link that is
-  // not trusted.
+  // a file with several hard links, or in a directory we may not write, is rewritten in
+  // place, journalled). Error 75 when the target exists and is not a regular file, 70 when
+  // it may not be written or the name is a link that is not trusted.
   void open_output(int channel, std::string_view dos_name);
+  // The same for a place resolved before (place_for), such as before a notice.
+  void open_output_at(int channel, const FilePlace& place);
 
   bool is_open(int channel) const;
 
@@ -60,6 +78,9 @@ class FileChannels {
   // The identity of the file at a host path, following symlinks; nullopt when nothing is
   // there. Other host errors raise their numbers.
   std::optional<FileIdentity> identity_at(const std::string& host_path) const;
+  // The identity of the file a held place's name leads to now; nullopt when nothing is
+  // there.
+  std::optional<FileIdentity> identity_in(const FilePlace& place) const;
 
   // The host descriptor of a binary channel, for a caller that reads a whole file in large
   // runs (read_fully, SEEK_DATA) instead of byte by byte: open until the channel closes.
@@ -89,8 +110,9 @@ class FileChannels {
   // Closes, making the written data durable (written to the end and synced). On failure the
   // file is put back as it was before the open (old bytes, old length, or an output file's
   // old contents) as far as the host allows, and the error is raised. An unopened channel
-  // is skipped.
-  void close(int channel);
+  // is skipped. `progress` hears how far a long copy of old contents into a journal is, in
+  // percent.
+  void close(int channel, const std::function<void(int percent)>& progress = {});
 
   // Closes without writing anything collected (an output's target is left untouched);
   // never raises.

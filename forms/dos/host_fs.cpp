@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -98,20 +99,46 @@ class RealHostFs final : public HostFs {
 
   int unlink(const std::string& path) override { return outcome_of(::unlink(path.c_str())); }
 
-  // The /proc form needs no privilege; AT_EMPTY_PATH serves where /proc is not mounted.
-  int link_open_file(int fd, const std::string& path) override {
-    const std::string proc_path = "/proc/self/fd/" + std::to_string(fd);
-    const int first_error =
-        outcome_of(::linkat(AT_FDCWD, proc_path.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW));
-    if (first_error == 0 || first_error == EEXIST) return first_error;
-    if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return 0;
-    return first_error;
-  }
+  int link_open_file(int fd, const std::string& path) override { return link_open_file_at(fd, AT_FDCWD, path); }
 
   int readlink(const std::string& path, std::string& target) override {
+    return readlinkat(AT_FDCWD, path, target);
+  }
+
+  int list_directory(const std::string& path, std::vector<HostDirEntry>& entries) override {
+    return list_opened(::opendir(path.c_str()), entries);
+  }
+
+  int current_directory(std::string& path) override {
     std::string buffer(256, '\0');
     for (;;) {
-      const ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
+      if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
+        path.assign(buffer.c_str());
+        return 0;
+      }
+      if (errno != ERANGE) return errno;
+      buffer.resize(buffer.size() * 2);
+    }
+  }
+
+  int mkdir(const std::string& path, mode_t mode) override { return outcome_of(::mkdir(path.c_str(), mode)); }
+
+  int openat(int dir, const std::string& name, int flags, mode_t mode, int& fd) override {
+    return retry_interrupted([&] { return ::openat(dir, name.c_str(), flags, mode); }, fd);
+  }
+
+  int fstatat(int dir, const std::string& name, struct stat& info, int flags) override {
+    return outcome_of(::fstatat(dir, name.c_str(), &info, flags));
+  }
+
+  int accessat(int dir, const std::string& name, int mode) override {
+    return outcome_of(::faccessat(dir, name.c_str(), mode, AT_EACCESS));
+  }
+
+  int readlinkat(int dir, const std::string& name, std::string& target) override {
+    std::string buffer(256, '\0');
+    for (;;) {
+      const ssize_t length = ::readlinkat(dir, name.c_str(), buffer.data(), buffer.size());
       if (length < 0) return errno;
       if (static_cast<size_t>(length) < buffer.size()) {
         target.assign(buffer.data(), static_cast<size_t>(length));
@@ -122,8 +149,39 @@ class RealHostFs final : public HostFs {
     }
   }
 
-  int list_directory(const std::string& path, std::vector<HostDirEntry>& entries) override {
-    DIR* directory = ::opendir(path.c_str());
+  int renameat(int from_dir, const std::string& from, int to_dir, const std::string& to) override {
+    return outcome_of(::renameat(from_dir, from.c_str(), to_dir, to.c_str()));
+  }
+
+  int unlinkat(int dir, const std::string& name, int flags) override {
+    return outcome_of(::unlinkat(dir, name.c_str(), flags));
+  }
+
+  // The /proc form needs no privilege; AT_EMPTY_PATH serves where /proc is not mounted.
+  int link_open_file_at(int fd, int dir, const std::string& name) override {
+    const std::string proc_path = "/proc/self/fd/" + std::to_string(fd);
+    const int first_error = outcome_of(::linkat(AT_FDCWD, proc_path.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW));
+    if (first_error == 0 || first_error == EEXIST) return first_error;
+    if (::linkat(fd, "", dir, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    return first_error;
+  }
+
+  // Listed through a descriptor of its own, so that the held one keeps its place.
+  int list_directory_at(int dir, std::vector<HostDirEntry>& entries) override {
+    int fd = -1;
+    if (const int error = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0, fd)) return error;
+    DIR* directory = ::fdopendir(fd);
+    if (directory == nullptr) {
+      const int error = errno;
+      ::close(fd);
+      return error;
+    }
+    return list_opened(directory, entries);
+  }
+
+ private:
+  // Reads every entry but "." and ".." and closes the directory.
+  static int list_opened(DIR* directory, std::vector<HostDirEntry>& entries) {
     if (directory == nullptr) return errno;
     std::vector<HostDirEntry> found;
     int error = 0;
@@ -142,18 +200,6 @@ class RealHostFs final : public HostFs {
     if (error != 0) return error;
     entries = std::move(found);
     return 0;
-  }
-
-  int current_directory(std::string& path) override {
-    std::string buffer(256, '\0');
-    for (;;) {
-      if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
-        path.assign(buffer.c_str());
-        return 0;
-      }
-      if (errno != ERANGE) return errno;
-      buffer.resize(buffer.size() * 2);
-    }
   }
 };
 

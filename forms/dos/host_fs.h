@@ -44,6 +44,19 @@ class HostFs {
   [[nodiscard]] virtual int readlink(const std::string& path, std::string& target) = 0;
   [[nodiscard]] virtual int list_directory(const std::string& path, std::vector<HostDirEntry>& entries) = 0;
   [[nodiscard]] virtual int current_directory(std::string& path) = 0;
+  [[nodiscard]] virtual int mkdir(const std::string& path, mode_t mode) = 0;
+
+  // The same calls relative to an open directory `dir` (AT_FDCWD for the working directory),
+  // so that a path resolved once can be held as a descriptor of its directory and a name.
+  [[nodiscard]] virtual int openat(int dir, const std::string& name, int flags, mode_t mode, int& fd) = 0;
+  // `flags`: AT_SYMLINK_NOFOLLOW, AT_EMPTY_PATH.
+  [[nodiscard]] virtual int fstatat(int dir, const std::string& name, struct stat& info, int flags) = 0;
+  [[nodiscard]] virtual int accessat(int dir, const std::string& name, int mode) = 0;  // the effective ids
+  [[nodiscard]] virtual int readlinkat(int dir, const std::string& name, std::string& target) = 0;
+  [[nodiscard]] virtual int renameat(int from_dir, const std::string& from, int to_dir, const std::string& to) = 0;
+  [[nodiscard]] virtual int unlinkat(int dir, const std::string& name, int flags) = 0;
+  [[nodiscard]] virtual int link_open_file_at(int fd, int dir, const std::string& name) = 0;
+  [[nodiscard]] virtual int list_directory_at(int dir, std::vector<HostDirEntry>& entries) = 0;
 };
 
 // The process's real file system.

@@ -102,4 +102,49 @@ int HostFsWrapper::current_directory(std::string& path) {
   return inner_.current_directory(path);
 }
 
+int HostFsWrapper::mkdir(const std::string& path, mode_t mode) {
+  if (const int error = before_call("mkdir")) return error;
+  return inner_.mkdir(path, mode);
+}
+
+int HostFsWrapper::openat(int dir, const std::string& name, int flags, mode_t mode, int& fd) {
+  if (const int error = before_call("openat")) return error;
+  return inner_.openat(dir, name, flags, mode, fd);
+}
+
+int HostFsWrapper::fstatat(int dir, const std::string& name, struct stat& info, int flags) {
+  if (const int error = before_call("fstatat")) return error;
+  return inner_.fstatat(dir, name, info, flags);
+}
+
+int HostFsWrapper::accessat(int dir, const std::string& name, int mode) {
+  if (const int error = before_call("accessat")) return error;
+  return inner_.accessat(dir, name, mode);
+}
+
+int HostFsWrapper::readlinkat(int dir, const std::string& name, std::string& target) {
+  if (const int error = before_call("readlinkat")) return error;
+  return inner_.readlinkat(dir, name, target);
+}
+
+int HostFsWrapper::renameat(int from_dir, const std::string& from, int to_dir, const std::string& to) {
+  if (const int error = before_call("renameat")) return error;
+  return inner_.renameat(from_dir, from, to_dir, to);
+}
+
+int HostFsWrapper::unlinkat(int dir, const std::string& name, int flags) {
+  if (const int error = before_call("unlinkat")) return error;
+  return inner_.unlinkat(dir, name, flags);
+}
+
+int HostFsWrapper::link_open_file_at(int fd, int dir, const std::string& name) {
+  if (const int error = before_call("link_open_file_at")) return error;
+  return inner_.link_open_file_at(fd, dir, name);
+}
+
+int HostFsWrapper::list_directory_at(int dir, std::vector<HostDirEntry>& entries) {
+  if (const int error = before_call("list_directory_at")) return error;
+  return inner_.list_directory_at(dir, entries);
+}
+
 }  // namespace forms

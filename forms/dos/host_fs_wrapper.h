@@ -35,6 +35,15 @@ class HostFsWrapper : public HostFs {
   int readlink(const std::string& path, std::string& target) override;
   int list_directory(const std::string& path, std::vector<HostDirEntry>& entries) override;
   int current_directory(std::string& path) override;
+  int mkdir(const std::string& path, mode_t mode) override;
+  int openat(int dir, const std::string& name, int flags, mode_t mode, int& fd) override;
+  int fstatat(int dir, const std::string& name, struct stat& info, int flags) override;
+  int accessat(int dir, const std::string& name, int mode) override;
+  int readlinkat(int dir, const std::string& name, std::string& target) override;
+  int renameat(int from_dir, const std::string& from, int to_dir, const std::string& to) override;
+  int unlinkat(int dir, const std::string& name, int flags) override;
+  int link_open_file_at(int fd, int dir, const std::string& name) override;
+  int list_directory_at(int dir, std::vector<HostDirEntry>& entries) override;
 
  protected:
   virtual int before_call(const char* /*call*/) { return 0; }

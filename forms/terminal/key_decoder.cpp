@@ -233,26 +233,35 @@ KeyDecoder::Step KeyDecoder::decode_character(std::string_view input, std::size_
   return Step::kDone;
 }
 
+// A paste is given out whole at its end mark, or, when it holds a byte or a character we
+// cannot take, refused whole: a name pasted into a box must never arrive changed.
 KeyDecoder::Step KeyDecoder::decode_pasted(std::string_view input, std::size_t& at, bool flushing) {
   const std::string_view rest = input.substr(at);
   if (rest.starts_with(kPasteEnd)) {
     pasting_ = false;
     at += kPasteEnd.size();
+    if (paste_refused_) {
+      emit(Event::paste_refused());
+    } else {
+      for (const Event& pasted : pasted_) emit(pasted);
+    }
+    pasted_.clear();
+    paste_refused_ = false;
     return Step::kDone;
   }
   if (kPasteEnd.starts_with(rest) && !flushing) return Step::kWait;
   Utf8Character character;
   if (next_character(rest, flushing, character) == Step::kWait) return Step::kWait;
   if (character.length == 0) {
-    ++refused_;
+    paste_refused_ = true;
     at = character.unfinished ? input.size() : at + 1;
     return Step::kDone;
   }
   at += character.length;
   if (std::optional<Event> pasted = translate_pasted(character.code_point)) {
-    emit(*pasted);
+    pasted_.push_back(*pasted);
   } else {
-    ++refused_;
+    paste_refused_ = true;
   }
   return Step::kDone;
 }

@@ -73,6 +73,8 @@ class KeyDecoder {
   long long kept_at_ = 0;                 // when its last byte came in
   std::optional<long long> alt_prefix_until_;  // an Esc was the last key, until then
   bool pasting_ = false;                  // between the marks of a bracketed paste
+  std::vector<Event> pasted_;             // the paste's characters, given out at its end
+  bool paste_refused_ = false;            // a byte or character of the paste was refused
   bool (*skip_inside_)(std::uint8_t) = nullptr;  // dropping the rest of an over-long sequence
   long long skipped_at_ = 0;              // when the last byte of it came in
   ClickTracker clicks_;

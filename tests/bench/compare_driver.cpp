@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
   const auto started = std::chrono::steady_clock::now();
   try {
     const korvex::FoundDifference found = korvex::difference_between(
-        files, host, argv[1], {}, argv[2], 0, true, [](std::int64_t, std::int64_t) { return true; });
+        files, host, files.resolve(argv[1]), {}, files.resolve(argv[2]), 0, true,
+        [](std::int64_t, std::int64_t) { return true; });
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     const bool any = found.outcome == korvex::DifferenceResult::Outcome::kFound;
     std::printf("%.6f %lld %ld %ld %ld\n", took.count(), static_cast<long long>(any ? found.position : 0),

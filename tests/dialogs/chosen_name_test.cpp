@@ -110,7 +110,8 @@ TEST_F(ChosenNameTest, ANameLongerThanTheListKeepsIsNotTakenForTheFileItsStartNa
 }
 
 // The full path of a file in the lists' own directory did not move the lists, so the box
-// kept the path and the caller joined it to the directory a second time.
+// kept the path and the caller joined it to the directory a second time. A new file then
+// took its name in upper case, where the same name typed bare kept its case: both keep it.
 TEST_F(ChosenNameTest, AnAcceptedTextHandsOutItsFilePartAlone) {
   const std::string last = root.substr(root.rfind('\\') + 1);
   struct Case {
@@ -121,8 +122,9 @@ TEST_F(ChosenNameTest, AnAcceptedTextHandsOutItsFilePartAlone) {
       {DialogCall::kOpen, root + "\\NOTES.TXT", "NOTES.TXT", "notes.txt"},
       {DialogCall::kOpen, root.substr(2) + "\\..\\" + last + "\\notes.txt", "NOTES.TXT", "notes.txt"},
       {DialogCall::kSave, root + "\\notes.txt", "NOTES.TXT", "notes.txt"},
-      {DialogCall::kSave, root + "\\new.txt", "NEW.TXT", "NEW.TXT"},
-      {DialogCall::kSave, "C:new.txt", "NEW.TXT", "NEW.TXT"},
+      {DialogCall::kSave, root + "\\new.txt", "new.txt", "new.txt"},
+      {DialogCall::kSave, "C:new.txt", "new.txt", "new.txt"},
+      {DialogCall::kSave, "new.txt", "new.txt", "new.txt"},
   };
   for (const Case& c : cases) {
     backend.type(c.typed).key(Key::kEnter);

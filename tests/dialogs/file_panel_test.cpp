@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -56,7 +58,8 @@ TEST_F(FileDialogTest, TypedPatternOrDirectoryKeepsTheDialogUp) {
 }
 
 // A typed name that closes the dialog. When its directory part moves the lists, the box is
-// left holding the file part in upper case, and that is what the caller gets.
+// left holding the file part: an existing file's as the list shows it, a new file's as it
+// was typed, the same as a new name typed without a directory part.
 TEST_F(FileDialogTest, TypedNameOfAFileAccepts) {
   struct Case {
     DialogCall call;
@@ -69,7 +72,8 @@ TEST_F(FileDialogTest, TypedNameOfAFileAccepts) {
       {DialogCall::kOpen, sub + "\\INNER.TXT", {"INNER.TXT", sub, 0}},
       {DialogCall::kSave, "notes.txt", {"notes.txt", root, 0}},
       {DialogCall::kSave, "new.txt", {"new.txt", root, 0}},
-      {DialogCall::kSave, "sub\\new.txt", {"NEW.TXT", sub, 0}},
+      {DialogCall::kSave, "sub\\new.txt", {"new.txt", sub, 0}},
+      {DialogCall::kSave, "sub\\inner.txt", {"INNER.TXT", sub, 0}},
   };
   for (const Case& c : cases) {
     backend.type(c.typed).key(Key::kEnter);
@@ -105,6 +109,21 @@ TEST_F(FileDialogTest, MissingNameInAnOpenDialogIsRefused) {
         })
         .key(Key::kEscape);
     EXPECT_EQ(run(DialogCall::kOpen, "", root, "", "Load Block").cancelled, -1);
+  }
+}
+
+// A FIFO and a link to nothing are there, but no file opens from them: the Open dialog said
+// "File not found" for them, as for a name that is missing.
+TEST_F(FileDialogTest, AnEntryThatOpensNoFileIsAPathFileAccessError) {
+  ASSERT_EQ(::mkfifo(tree.file("pipe").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink(tree.file("nowhere").c_str(), tree.file("dangling").c_str()), 0);
+  for (const std::string typed : {"pipe", "dangling", "sub\\..\\PIPE"}) {
+    backend.type(typed)
+        .key(Key::kEnter)
+        .then([&] { EXPECT_EQ(shown_message(), (Message{"Open", "Path/File access error"})) << typed; })
+        .key(Key::kEnter)
+        .key(Key::kEscape);
+    EXPECT_EQ(run(DialogCall::kOpen, "", root).cancelled, -1) << typed;
   }
 }
 

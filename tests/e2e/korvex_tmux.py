@@ -67,7 +67,7 @@ class Session:
     # -- running the program ---------------------------------------------------------------
 
     def start(self, args=(), cwd=None, size=None, stdin=None, env=None, pipe_to=None, background=False,
-              job_control=False, shell_lines=()):
+              job_control=False, shell_lines=(), wrap=()):
         """Starts korvex with the given arguments in cwd (the fixture directory by default)
         in a window of size (width, height); stdin names a file to read instead of the pane.
         env changes the program's environment (a value of None removes the variable);
@@ -77,9 +77,9 @@ class Session:
         it as a job that Ctrl+Z stops: the harness then writes the settings to stty.stopped,
         makes the file "stopped", and continues the job in the foreground after resume().
         shell_lines are printed on the terminal before the program starts, as a shell's
-        earlier output. Once per session. The exit status is the shell's: 128 + n also after
-        death by signal n, so tests that expect such a status compare the terminal settings
-        as well."""
+        earlier output. wrap is a command the program runs under (strace and its options).
+        Once per session. The exit status is the shell's: 128 + n also after death by signal n,
+        so tests that expect such a status compare the terminal settings as well."""
         if size is not None:
             self.width, self.height = size
         launch = os.path.join(self.run_dir, "launch.sh")
@@ -87,7 +87,7 @@ class Session:
         wrapper = os.path.join(self.run_dir, "wrapper.sh")
         variables = {**self.env, **(env or {})}
         env = " ".join(shlex.quote(f"{k}={v}") for k, v in variables.items() if v is not None)
-        command = " ".join(shlex.quote(a) for a in [KORVEX, *args])
+        command = " ".join(shlex.quote(a) for a in [*wrap, KORVEX, *args])
         with open(launch, "w") as f:
             # $$ of this shell is the program's pid: env and korvex replace it in place.
             f.write(f"echo $$ > {run}/pid.new && mv {run}/pid.new {run}/pid\n")

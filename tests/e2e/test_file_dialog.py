@@ -103,6 +103,41 @@ class FileDialog(KorvexTestCase):
         session.send("Escape")
         session.wait_until(lambda rows: not dialog_up(rows))
 
+    def test_a_fifo_and_a_link_to_nothing_are_path_file_access_errors(self):
+        session, _ = self.open_dialog()
+        os.mkfifo(os.path.join(session.dir, "pipe"))
+        os.symlink(os.path.join(session.dir, "nowhere"), os.path.join(session.dir, "dangling"))
+        for name in ("pipe", "dangling"):
+            session.type(name)
+            session.send("Enter")
+            session.wait_until(lambda rows: any("Path/File access error" in row for row in rows))
+            session.send("Enter")
+            rows = session.wait_until(lambda rows: not any("Path/File access error" in row for row in rows))
+            self.assertTrue(dialog_up(rows))
+        session.send("Escape")
+        session.wait_until(lambda rows: not dialog_up(rows))
+
+    def test_a_pasted_name_that_is_not_utf8_is_refused_with_a_message(self):
+        session, _ = self.open_dialog()
+        session.send("Escape")
+        session.wait_until(lambda rows: not dialog_up(rows))
+        session.send("M-v")
+        session.wait_until(dialog_up)
+        # "\xff\xfe.bin": the two bytes were dropped and a hidden ".bin" made.
+        session.tmux("set-buffer", "\udcff\udcfe.bin")
+        session.tmux("paste-buffer", "-p", "-t", "e2e")
+        rows = session.wait_until(lambda rows: any("Nothing was pasted" in row for row in rows))
+        self.assertTrue(any(" Save As " in row for row in rows), "the box titled with the dialog's caption")
+        session.send("Enter")
+        rows = session.wait_until(lambda rows: not any("Nothing was pasted" in row for row in rows))
+        self.assertTextAt(rows, NAME_ROW, BOX_COLUMN, "*.* ")
+        session.tmux("set-buffer", "pasted.bin")
+        session.tmux("paste-buffer", "-p", "-t", "e2e")
+        session.wait_until(lambda rows: rows[NAME_ROW][BOX_COLUMN:BOX_COLUMN + 11] == "pasted.bin ")
+        session.send("Escape")
+        session.wait_until(lambda rows: not dialog_up(rows))
+        self.assertEqual(sorted(os.listdir(session.dir)), ["alpha.txt", "beta.bin", "gamma.txt", "sub"])
+
 
 if __name__ == "__main__":
     korvex_tmux.main()

@@ -216,7 +216,9 @@ TEST_F(PagingTest, NextAndPrevOpenTheLoadedHostFileToReadWithoutLookingItsNameUp
     EXPECT_EQ(block(), (Block{" 1", " 1000", " 1000"}));
     EXPECT_EQ(std::count(faults.calls().begin(), faults.calls().end(), "list_directory"), 0)
         << "the name was looked up again";
-    EXPECT_EQ(std::count(faults.calls().begin(), faults.calls().end(), "open"), 2);
+    EXPECT_EQ(std::count(faults.calls().begin(), faults.calls().end(), "open"), 0) << "a path was walked";
+    EXPECT_EQ(std::count(faults.calls().begin(), faults.calls().end(), "openat"), 2)
+        << "one open in the held directory each";
     for (const int flags : faults.open_flags()) EXPECT_EQ(flags & O_ACCMODE, O_RDONLY) << "opened only to read";
   });
   run_script();

@@ -4,11 +4,13 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/editor/write_window.h"
+#include "tests/support/message_in_front.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unprivileged.h"
 
@@ -96,6 +98,115 @@ TEST_F(PlantedLinksTest, SaveAsFileRefusesALinkSwappedInWhileTheNoticeShows) {
     EXPECT_EQ(difference(file_bytes(secret), secret_bytes), "") << c.what;
     EXPECT_FALSE(std::filesystem::exists(dir.file("PRIVATE/PLANTED.TXT"))) << c.what;
     std::filesystem::remove(target);
+  }
+}
+
+// The other user swaps a directory of the path for a link to a root-only directory: "mv SUB
+// OLD && ln -s ROOTONLY SUB" in the world-writable PUB, at the load, while a question of
+// the write-back waits, or while Save as File's notice shows. Every write must land in the
+// directory the load (or the Save dialog) resolved, now PUB/OLD, and ROOTONLY must keep
+// every byte and have no new name.
+TEST_F(PlantedLinksTest, ASwappedDirectoryOfThePathRedirectsNoWrite) {
+  enum class Swap { kBeforeTheLoad, kAsTheLoadStarts, kDuringTheLoad, kAtTheChangedQuestion, kAtTheBlockQuestion, kAtTheMissingQuestion,
+                    kAtTheNotice, kAtTheNoticeOfANewName };
+  const struct {
+    const char* what;
+    Swap swap;
+    bool written;  // the write goes through (into OLD); else it is refused
+  } cases[] = {
+      {"swapped before the load: the link is not ours, so the file is read-only", Swap::kBeforeTheLoad, false},
+      {"swapped as the load starts to walk the path: the link is met", Swap::kAsTheLoadStarts, false},
+      {"swapped once the load has walked the path", Swap::kDuringTheLoad, true},
+      {"swapped while the changed-on-disk question waits", Swap::kAtTheChangedQuestion, true},
+      {"swapped while the question about the longer block waits", Swap::kAtTheBlockQuestion, true},
+      {"swapped while the missing-file question waits", Swap::kAtTheMissingQuestion, true},
+      {"swapped while Save as File's notice shows, over a root-only file", Swap::kAtTheNotice, true},
+      {"swapped while Save as File's notice shows, a new name", Swap::kAtTheNoticeOfANewName, true},
+  };
+  ASSERT_EQ(::chmod(dir.make_directory("ROOTONLY").c_str(), 0700), 0);
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(dir.file("PUB"));
+    ASSERT_EQ(::chmod(dir.make_directory("PUB").c_str(), 0777), 0);
+    dir.make_directory("PUB/SUB");
+    const std::string doc = dir.write("PUB/SUB/DOC.TXT", numbered_bytes(2500));
+    for (const char* name : {"DOC.TXT", "VICTIM.TXT"}) {
+      const std::string secret_file = dir.write(std::string("ROOTONLY/") + name, secret_bytes);
+      ASSERT_EQ(::chmod(secret_file.c_str(), 0600), 0);
+    }
+    std::filesystem::remove(dir.file("ROOTONLY/VICTIM.TXT"));
+    const bool new_name = c.swap == Swap::kAtTheNoticeOfANewName;
+    if (!new_name) dir.write("ROOTONLY/VICTIM.TXT", secret_bytes);
+    if (c.swap == Swap::kAtTheNotice) dir.write("PUB/SUB/VICTIM.TXT", "their old text\r\n");
+    const auto swap = [this] {
+      return run_unprivileged([this] {
+        if (::rename(dir.file("PUB/SUB").c_str(), dir.file("PUB/OLD").c_str()) != 0) return 1;
+        return ::symlink(dir.file("ROOTONLY").c_str(), dir.file("PUB/SUB").c_str()) == 0 ? 0 : 2;
+      });
+    };
+    int swapped = -1;
+    if (c.swap == Swap::kBeforeTheLoad) swapped = swap();
+    if (c.swap == Swap::kAsTheLoadStarts || c.swap == Swap::kDuringTheLoad) {
+      // As the walk opens its first directory, or once the file is open and read.
+      const char* at = c.swap == Swap::kAsTheLoadStarts ? "openat" : "pread";
+      faults.on_call = [&swapped, &swap, at](const std::string& kind) {
+        if (kind == at && swapped == -1) swapped = swap();
+      };
+    }
+    load(doc);
+    backend.then([this] { faults.on_call = nullptr; });
+    const std::string saved = dir.file("PUB/SUB/VICTIM.TXT");
+    std::string expected_old;  // what PUB/OLD/... holds after the write
+    std::string written_name = "DOC.TXT";
+    messages.clear();
+    if (c.swap == Swap::kAtTheNotice || c.swap == Swap::kAtTheNoticeOfANewName) {
+      written_name = "VICTIM.TXT";
+      expected_old = numbered_bytes(1000) + "\r\n";
+      save_as(korvex_test::dos_path_of(saved), [&] { swapped = swap(); });
+    } else {
+      expected_old = numbered_bytes(2500);
+      if (c.swap == Swap::kAtTheChangedQuestion) {
+        backend.then([&] { std::ofstream(doc, std::ios::binary | std::ios::app) << "more"; });
+        expected_old += "more";
+      }
+      if (c.swap == Swap::kAtTheMissingQuestion) {
+        backend.then([&] { std::filesystem::remove(doc); });
+        expected_old = numbered_bytes(1000);
+      }
+      if (c.swap == Swap::kAtTheBlockQuestion) {
+        edit(10, 0, "a");
+        expected_old = numbered_bytes(2500).replace(0, 1001, numbered_bytes(1000).insert(10, "a"));
+      } else {
+        edit(5, 1, "Z");
+        expected_old.replace(5, 1, "Z");
+      }
+      backend.alt('s');
+      backend.then([&] {
+        const std::optional<korvex_test::ShownMessage> question = korvex_test::message_in_front(app);
+        if (c.swap == Swap::kBeforeTheLoad || c.swap == Swap::kAsTheLoadStarts || c.swap == Swap::kDuringTheLoad) {
+          return;
+        }
+        EXPECT_TRUE(question.has_value()) << c.what << ": no question waits";
+        swapped = swap();
+      });
+      yes_to_questions = true;
+      for (int box = 0; box < 3; ++box) close_message_if_shown();
+    }
+    run_script();
+    ASSERT_EQ(swapped, 0) << c.what;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("PUB/SUB"))) << c.what;
+    const std::vector<std::string> root_only =
+        new_name ? std::vector<std::string>{"DOC.TXT"} : std::vector<std::string>{"DOC.TXT", "VICTIM.TXT"};
+    EXPECT_EQ(korvex_test::names_in(dir.file("ROOTONLY")), root_only) << c.what;
+    EXPECT_EQ(difference(file_bytes(dir.file("ROOTONLY/DOC.TXT")), secret_bytes), "") << c.what;
+    if (!new_name) {
+      EXPECT_EQ(difference(file_bytes(dir.file("ROOTONLY/VICTIM.TXT")), secret_bytes), "") << c.what;
+    }
+    if (c.written) {
+      EXPECT_EQ(difference(file_bytes(dir.file("PUB/OLD/" + written_name)), expected_old), "") << c.what;
+    } else {
+      EXPECT_EQ(messages.back(), (korvex_test::ShownMessage{"Korvex", "Permission denied"})) << c.what;
+      EXPECT_EQ(difference(file_bytes(dir.file("PUB/OLD/DOC.TXT")), numbered_bytes(2500)), "") << c.what;
+    }
   }
 }
 

@@ -186,6 +186,66 @@ TEST_F(WriteBackTest, AsksBeforeWritingIntoAFileChangedOnDisk) {
   }
 }
 
+// The file was replaced by a rename, or removed, while a question of the write-back waited:
+// Yes wrote into the old file, already unlinked, and showed READY, so the edit was nowhere.
+// The write-back looks again after every answer, and right before its first byte, and asks
+// about the file it finds.
+TEST_F(WriteBackTest, AFileReplacedOrRemovedWhileAQuestionWaitsIsAskedAboutAgain) {
+  const std::string theirs(2500, '#');
+  const auto replace = [&theirs](const std::string& path) {
+    std::ofstream(path + ".new", std::ios::binary) << theirs;
+    std::filesystem::rename(path + ".new", path);
+  };
+  const auto remove = [](const std::string& path) { std::filesystem::remove(path); };
+  const std::string block = numbered_bytes(1000).insert(10, "a");
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> meanwhile;
+    bool before_the_first_byte;  // not while the question waits, but as the write starts
+    const char* asked_again;
+    bool yes;
+    std::optional<std::string> expected;  // nullopt: the file is gone
+  } cases[] = {
+      {"replaced, Yes", replace, false, "has changed on disk", true, replaced(theirs, 1, 1001, block)},
+      {"replaced, No", replace, false, "has changed on disk", false, theirs},
+      {"removed, Yes", remove, false, "no longer exists", true, block},
+      {"removed, No", remove, false, "no longer exists", false, std::nullopt},
+      {"replaced as the write starts, Yes", replace, true, "has changed on disk", true,
+       replaced(theirs, 1, 1001, block)},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir.write("DATA.BIN", numbered_bytes(2500));
+    load(path);
+    edit(10, 0, "a");  // a longer block: the write-back asks first
+    if (c.before_the_first_byte) {
+      // The first sync of the press is the journal's, once every question is answered.
+      backend.then([&] {
+        faults.on_call = [&, done = false](const std::string& kind) mutable {
+          if (kind != "fsync" || done) return;
+          done = true;
+          c.meanwhile(path);
+        };
+      });
+    }
+    backend.alt('s');
+    if (!c.before_the_first_byte) backend.then([&] { c.meanwhile(path); });
+    answer(true);
+    answer(c.yes);
+    backend.then([this] { faults.on_call = nullptr; });
+    run_script();
+    ASSERT_EQ(messages.size(), 2u) << c.what;
+    EXPECT_NE(messages[0].text.find("longer than it was read"), std::string::npos) << c.what;
+    EXPECT_NE(messages[1].text.find(c.asked_again), std::string::npos) << c.what << ": " << messages[1].text;
+    if (c.expected) {
+      EXPECT_EQ(difference(file_bytes(path), *c.expected), "") << c.what;
+    } else {
+      EXPECT_FALSE(file_bytes(path)) << c.what << ": nothing created";
+    }
+    EXPECT_EQ(window->stat->caption(), "READY") << c.what;
+    messages.clear();
+  }
+}
+
 TEST_F(WriteBackTest, ABlockReadAfterTheOtherWriterAsksNothing) {
   // Next and Prev read the block again from the file as it now is, so it is that file the
   // write-back expects.

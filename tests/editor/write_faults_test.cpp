@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -131,6 +132,53 @@ TEST_F(WriteFaultsTest, AReadOnlyTargetIsReportedAndKeepsItsBytes) {
                }, true));
   EXPECT_EQ(korvex_test::difference(korvex_test::file_bytes(file), numbered_bytes(2500)), "");
   EXPECT_EQ(korvex_test::difference(korvex_test::file_bytes(text), "old text\r\n"), "");
+}
+
+// A file the user may write, in a directory the user may not (a root-owned 755 directory, or
+// a shared one where the file is group-writable): Save as File cannot make its new file
+// beside the target, so it writes the target in place, journalled in the state directory,
+// as the write-back of the same file would.
+TEST_F(WriteFaultsTest, SaveAsFileOverAFileWeMayWriteInADirectoryWeMayNotWritesItInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the files to another user";
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const std::string state = dir.make_directory("STATE");
+  ASSERT_EQ(::chmod(state.c_str(), 0777), 0);
+  ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+  const std::string source = dir.write("DATA.BIN", numbered_bytes(2500));
+  const std::string shared = dir.make_directory("SHARED");
+  const struct {
+    const char* what;
+    const char* name;
+    uid_t owner;
+    mode_t mode;
+  } cases[] = {
+      {"a file of the user's own", "OWN.TXT", 65534, 0644},
+      {"a group-writable file of another user", "GROUP.TXT", 0, 0664},
+  };
+  for (const auto& c : cases) {
+    const std::string target = dir.write(std::string("SHARED/") + c.name, numbered_bytes(5000));
+    ASSERT_EQ(::chown(target.c_str(), c.owner, 65534), 0);
+    ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+  }
+  ASSERT_EQ(::chmod(shared.c_str(), 0755), 0);
+  for (const auto& c : cases) {
+    const std::string target = shared + "/" + c.name;
+    expect_sound(c.what, in_child([&] {
+                   const korvex_test::WriteOutcome outcome = save_block_as(source, target);
+                   std::string problems;
+                   if (outcome.messages.size() != 1) problems += "a message besides the notice\n";
+                   const std::string wrong = korvex_test::difference(outcome.bytes, numbered_bytes(1000) + "\r\n");
+                   if (!wrong.empty()) problems += "the target: " + wrong + "\n";
+                   if (outcome.names != std::vector<std::string>{"GROUP.TXT", "OWN.TXT"}) problems += "other names\n";
+                   return problems;
+                 }, true));
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.mode) << c.what;
+    EXPECT_EQ(info.st_uid, c.owner) << c.what << ": the same file, written in place";
+  }
+  EXPECT_EQ(korvex_test::names_in(state + "/korvex"), std::vector<std::string>{}) << "the journals are gone";
+  ::unsetenv("XDG_STATE_HOME");
 }
 
 // Runs `check` with a 64 KiB file system of its own mounted at `mount_point`, in a private

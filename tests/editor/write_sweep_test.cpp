@@ -15,7 +15,8 @@
 
 // The write-back and Save as File pressed in the window while the host file system fails
 // one of their calls: the target must hold its old bytes or all of the new ones, a message
-// must say so whenever it does not hold the new ones, and no temporary file may be left.
+// must say so whenever it does not hold the new ones, and once the file is opened again
+// (which finishes a roll-back a failure left to it) no temporary file or journal may be left.
 namespace korvex {
 namespace {
 
@@ -62,9 +63,15 @@ class WriteSweepTest : public korvex_test::WriteWindowTest {
       faults.reset();
       arm(faults);
     };
-    if (!scenario.save_as) return write_back_grown(data, start);
-    if (scenario.old_bytes) temp.write("SAVED.TXT", *scenario.old_bytes);
-    return save_block_as(data, temp.file("SAVED.TXT"), start);
+    WriteOutcome outcome;
+    if (scenario.save_as) {
+      if (scenario.old_bytes) temp.write("SAVED.TXT", *scenario.old_bytes);
+      outcome = save_block_as(data, temp.file("SAVED.TXT"), start);
+    } else {
+      outcome = write_back_grown(data, start);
+    }
+    korvex_test::open_again(outcome, scenario.save_as ? temp.file("SAVED.TXT") : data);
+    return outcome;
   }
 };
 
@@ -98,19 +105,23 @@ TEST_F(WriteSweepTest, AnIoErrorOrAFailingSyncIsReportedAndKeepsTheOldBytes) {
 }
 
 // Two faults at once: the sync of a write-back that grows the file fails, and so does the
-// truncate that should undo the growth. The message must say that the file is longer.
-TEST_F(WriteSweepTest, AGrowthThatCannotBeUndoneIsReportedAsLonger) {
-  const Scenario grows = scenarios().front();
-  run(grows, [](FaultFs&) {});
+// truncate that should undo the growth. The message must say that the file is longer, and
+// loading the file again must cut it back.
+TEST_F(WriteSweepTest, AGrowthThatCannotBeUndoneIsReportedAsLongerUntilTheFileIsLoadedAgain) {
+  korvex_test::TempDir temp;
+  const std::string data = temp.write("DATA.BIN", numbered_bytes(2500));
+  write_back_grown(data, [this] { faults.reset(); });
   const std::vector<std::string> calls = faults.calls();
-  const auto sync = static_cast<std::size_t>(std::find(calls.begin(), calls.end(), "fsync") - calls.begin());
-  ASSERT_LT(sync, calls.size());
-  // After the failed sync the old bytes are written back (one pwrite), then the truncate.
-  const WriteOutcome outcome = run(grows, [sync](FaultFs& f) {
-    f.fail_call(sync, EIO);
-    f.fail_call(sync + 2, EIO);
+  // The sync of the file itself: the first after its write, the last write of the press.
+  const auto last_write = std::find(calls.rbegin(), calls.rend(), "pwrite");
+  const auto sync = std::find(last_write.base(), calls.end(), "fsync");
+  ASSERT_NE(sync, calls.end());
+  temp.write("DATA.BIN", numbered_bytes(2500));
+  const korvex_test::WriteOutcome outcome = write_back_grown(data, [this, index = sync - calls.begin()] {
+    faults.reset();
+    faults.fail_call(static_cast<std::size_t>(index), EIO);
+    faults.fail_every("ftruncate", EIO);
   });
-  EXPECT_EQ(faults.calls().at(sync + 2), "ftruncate");
   ASSERT_FALSE(outcome.messages.empty());
   // The box's rows are read back joined, without the blanks they were wrapped at.
   const auto without_blanks = [](std::string text) {
@@ -120,10 +131,22 @@ TEST_F(WriteSweepTest, AGrowthThatCannotBeUndoneIsReportedAsLonger) {
   EXPECT_EQ(outcome.messages.back().title, "Korvex");
   EXPECT_EQ(without_blanks(outcome.messages.back().text),
             without_blanks("Device I/O error. The file could not be cut back to its old length of 2500 bytes and is "
-                           "now longer than before."));
+                           "now longer than before; KORVEX puts it back as it was when it next opens the file."));
   EXPECT_EQ(outcome.after, outcome.before);
   EXPECT_EQ(korvex_test::difference(outcome.bytes, numbered_bytes(2500) + "xyz"), "")
       << "the old bytes are back, the three bytes of growth stay";
+
+  faults.reset();
+  messages.clear();
+  backend.alt('o').type(korvex_test::dos_path_of(data)).key(forms::Key::kEnter);
+  close_message_if_shown();
+  run_script();
+  EXPECT_EQ(korvex_test::difference(korvex_test::file_bytes(data), numbered_bytes(2500)), "");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(without_blanks(messages.front().text),
+            without_blanks("A write of " + korvex_test::dos_path_of(data) + " was cut short when KORVEX last wrote "
+                           "it. The file has been put back as it was before that write."));
+  EXPECT_EQ(korvex_test::names_in(temp.path()), std::vector<std::string>{"DATA.BIN"});
 }
 
 TEST_F(WriteSweepTest, EveryFailedCallLeavesOldOrNewBytes) {

@@ -81,6 +81,18 @@ inline std::string failed_write_problems(const WriteOutcome& outcome, const std:
   return problems;
 }
 
+// The target opened again as the next load opens it, which puts back what a journal left
+// by a failed or cut short write holds; then its bytes and the names beside it read anew.
+inline void open_again(WriteOutcome& outcome, const std::string& target) {
+  if (file_bytes(target)) {
+    forms::DosFileSystem dos(forms::real_host_fs());
+    forms::FileChannels channels(dos, forms::real_host_fs());
+    channels.undo_interrupted_write(channels.resolve(target));
+  }
+  outcome.bytes = file_bytes(target);
+  outcome.names = names_in(std::filesystem::path(target).parent_path());
+}
+
 class WriteWindowTest : public MainWindowTest {
  protected:
   // The write-back of the last block of `path` with "xyz" typed at its end, so that the

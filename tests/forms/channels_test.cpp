@@ -155,9 +155,26 @@ TEST_F(Channels, BlockReadsAndWriteBacksTakeFewCalls) {
   for (std::int64_t p = 4001; p <= 5002; ++p) channels.put_byte(2, p, 'y');
   counting.reset();
   channels.close(2);
-  EXPECT_EQ(count_of(counting.calls(), "pwrite"), 1u) << "one contiguous run, one write";
-  EXPECT_EQ(count_of(counting.calls(), "fsync"), 1u);
+  EXPECT_EQ(count_of(counting.calls(), "pwrite"), 2u) << "the journal in one write, one contiguous run in one more";
+  // The journal and its name, the file, and the journal's removal.
+  EXPECT_EQ(count_of(counting.calls(), "fsync"), 4u);
   EXPECT_EQ(read_file(temp_.file("big.bin")), std::string(4000, 'x') + std::string(1002, 'y'));
+}
+
+// A block read of a 44-byte file read its bytes, found the end, then filled the cache
+// again from the same place to look past the end: every byte went through pread twice.
+TEST_F(Channels, TheEndOfAFileIsReadOnce) {
+  temp_.write("short.txt", std::string(44, 's'));
+  FaultFs counting(real_host_fs());
+  FileChannels channels(dos_, counting);
+  channels.open_binary(1, dos("short.txt"));
+  counting.reset();
+  std::string block;
+  EXPECT_EQ(channels.get_bytes(1, 1, 1000, block), 44u);
+  EXPECT_EQ(channels.get_byte(1, 45), 0);
+  EXPECT_TRUE(channels.end_of_file(1));
+  EXPECT_EQ(count_of(counting.calls(), "pread"), 2u) << "one read of the bytes, one that finds the end";
+  channels.close(1);
 }
 
 TEST_F(Channels, OnlyRegularFilesOpenAndNothingBlocks) {
@@ -195,8 +212,14 @@ TEST_F(Channels, OpenFallsBackAndReportsTheFirstError) {
     faults.reset();
     channels.open_binary(1, dos("file.bin"));
     channels.discard(1);
+    // The first open of the file itself, after the opens that walk its path.
     const auto& calls = faults.calls();
-    const std::size_t index = static_cast<std::size_t>(std::find(calls.begin(), calls.end(), "open") - calls.begin());
+    std::size_t opens = 0;
+    std::size_t index = 0;
+    for (; index < calls.size(); ++index) {
+      if (calls[index] != "open" && calls[index] != "openat") continue;
+      if ((faults.open_flags().at(opens++) & O_PATH) == 0) break;
+    }
     faults.reset();
     return index;
   };
@@ -244,8 +267,9 @@ TEST_F(Channels, PermissionsDecideTheOpenMode) {
 }
 
 // A write-back that grows the file failed its sync, and the truncate that should have
-// undone the growth failed too: the error must say that the file is now longer.
-TEST_F(Channels, AGrowthThatCannotBeUndoneSaysTheFileIsLonger) {
+// undone the growth failed too: the error must say that the file is now longer, and the
+// next open of the file must cut it back from the journal left for it.
+TEST_F(Channels, AGrowthThatCannotBeUndoneSaysTheFileIsLongerUntilItIsOpenedAgain) {
   const std::string path = temp_.write("grow.bin", "0123456789");
   FaultFs faults(real_host_fs());
   FileChannels channels(dos_, faults);
@@ -257,15 +281,15 @@ TEST_F(Channels, AGrowthThatCannotBeUndoneSaysTheFileIsLonger) {
   grow();
   channels.close(2);
   const std::vector<std::string> clean = faults.calls();
-  const auto last_sync = std::find(clean.rbegin(), clean.rend(), "fsync");
-  ASSERT_NE(last_sync, clean.rend());
-  ASSERT_EQ(count_of(clean, "pwrite"), 1u);
+  // The sync of the file itself: the first after its write, the last write of the close.
+  const auto last_write = std::find(clean.rbegin(), clean.rend(), "pwrite");
+  const auto sync = std::find(last_write.base(), clean.end(), "fsync");
+  ASSERT_NE(sync, clean.end());
   temp_.write("grow.bin", "0123456789");
 
   grow();
-  const auto sync = static_cast<std::size_t>(clean.rend() - last_sync) - 1;
-  faults.fail_call(sync, EIO);
-  faults.fail_call(sync + 2, EIO);  // after the old bytes are written back: the truncate
+  faults.fail_call(static_cast<std::size_t>(sync - clean.begin()), EIO);
+  faults.fail_every("ftruncate", EIO);
   std::string note;
   try {
     channels.close(2);
@@ -274,9 +298,13 @@ TEST_F(Channels, AGrowthThatCannotBeUndoneSaysTheFileIsLonger) {
     EXPECT_EQ(error.number(), kDeviceIoError);
     note = error.note();
   }
-  EXPECT_EQ(faults.calls().at(sync + 2), "ftruncate");
-  EXPECT_EQ(note, "The file could not be cut back to its old length of 10 bytes and is now longer than before");
+  EXPECT_EQ(note,
+            "The file could not be cut back to its old length of 10 bytes and is now longer than before; KORVEX puts "
+            "it back as it was when it next opens the file");
   EXPECT_EQ(read_file(path), "0123456789NNNN") << "the old bytes are back, the growth stays";
+  EXPECT_TRUE(channels_.undo_interrupted_write(channels_.place_for(dos("grow.bin"))));
+  EXPECT_EQ(read_file(path), "0123456789");
+  EXPECT_EQ(names_in(temp_.path()), std::vector<std::string>{"grow.bin"}) << "the journal is gone";
 }
 
 TEST_F(Channels, PositionsPastFourGibibytes) {

@@ -11,6 +11,7 @@
 #include "tests/support/dos_name.h"
 #include "tests/support/error_of.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
 
 // Writes through symbolic links as root: a link is followed for writing only when it
 // belongs to us or to the owner of its directory, a missing file is never created through
@@ -115,6 +116,71 @@ TEST_F(LinkRules, ALinkOfAnotherUserAnywhereOnTheWayHoldsTheWriteBack) {
   EXPECT_EQ(error_of([&] { write_back_abc(channels_, dos_path_of(outer)); }), kPermissionDenied);
   EXPECT_EQ(error_of([&] { save_abc(channels_, dos_path_of(outer)); }), kPermissionDenied);
   EXPECT_EQ(read_file(secret_), kSecret);
+}
+
+// The rule holds at every directory of the path, not only at its last name: another user's
+// link to the private directory, standing for a directory of the path, is followed to read
+// but takes no write.
+TEST_F(LinkRules, ALinkOfAnotherUserAsADirectoryOfThePathTakesNoWrite) {
+  const std::string link = link_in("sticky", 0, 01777, temp_.file("private"), kOther);
+  const std::string through = dos_path_of(link + "/secret");
+  EXPECT_EQ(error_of([&] { write_back_abc(channels_, through); }), kPermissionDenied);
+  channels_.discard_all();
+  EXPECT_EQ(error_of([&] { save_abc(channels_, through); }), kPermissionDenied);
+  EXPECT_EQ(error_of([&] { save_abc(channels_, dos_path_of(link + "/new")); }), kPermissionDenied);
+  EXPECT_EQ(read_file(secret_), kSecret);
+  EXPECT_FALSE(file_exists(temp_.file("private/new")));
+  channels_.open_binary(1, through);
+  EXPECT_EQ(channels_.get_byte(1, 1), 'r');
+  channels_.close(1);
+}
+
+// The other user swaps a directory of the path ("mv sub old && ln -s private sub" in a
+// world-writable directory) after the path was resolved: the held directory still takes the
+// write, and the private directory gets nothing.
+TEST_F(LinkRules, ADirectorySwappedAfterTheResolutionRedirectsNoWrite) {
+  const std::string pub = temp_.make_directory("pub");
+  ASSERT_EQ(::chmod(pub.c_str(), 0777), 0);
+  const auto swap = [&] {
+    return korvex_test::run_unprivileged([&] {
+      if (::rename((pub + "/sub").c_str(), (pub + "/old").c_str()) != 0) return 1;
+      return ::symlink(temp_.file("private").c_str(), (pub + "/sub").c_str()) == 0 ? 0 : 2;
+    });
+  };
+  const struct {
+    const char* what;
+    bool save;
+    bool swap_after_open;  // between the open and the close, else between the resolution and the open
+  } cases[] = {
+      {"write-back, swapped before the open", false, false},
+      {"write-back, swapped before the close", false, true},
+      {"Save as File, swapped before the open", true, false},
+      {"Save as File, swapped before the close", true, true},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(pub + "/old");
+    std::filesystem::remove(pub + "/sub");
+    temp_.make_directory("pub/sub");
+    temp_.write("pub/sub/secret", "the old text");
+    reset_secret();
+    const FilePlace place = channels_.place_for(dos_path_of(pub + "/sub/secret"));
+    if (!c.swap_after_open) {
+      ASSERT_EQ(swap(), 0) << c.what;
+    }
+    if (c.save) {
+      channels_.open_output_at(1, place);
+      channels_.print_line(1, "abc");
+    } else {
+      channels_.open_binary_at(2, place);
+      for (std::int64_t p = 1; p <= 3; ++p) channels_.put_byte(2, p, static_cast<std::uint8_t>('a' + p - 1));
+    }
+    if (c.swap_after_open) {
+      ASSERT_EQ(swap(), 0) << c.what;
+    }
+    channels_.close(c.save ? 1 : 2);
+    EXPECT_EQ(read_file(pub + "/old/secret"), c.save ? "abc\r\n" : "abc old text") << c.what;
+    EXPECT_EQ(read_file(secret_), kSecret) << c.what;
+  }
 }
 
 TEST_F(LinkRules, NoFileIsCreatedThroughADanglingLink) {

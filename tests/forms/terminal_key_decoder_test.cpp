@@ -149,11 +149,11 @@ TEST(KeyDecoder, ALoneEscOAtTheEndIsAltO) {
   EXPECT_EQ(printed(decoder.time_passed(KeyDecoder::kEscapeDelayMs)), printed({Event::alt('O')}));
 }
 
-TEST(KeyDecoder, APasteIsCharactersUntilItsEndMarkEvenWhenSplit) {
+TEST(KeyDecoder, APasteIsCharactersGivenAtItsEndMarkEvenWhenSplit) {
   KeyDecoder decoder;
-  EXPECT_EQ(printed(decoder.feed("\x1B[200~a\t\r\x1B[A\x1B[20", 0)),
-            printed({pasted('a'), pasted('\t'), pasted('\r'), pasted('\x1B'), pasted('['), pasted('A')}));
-  EXPECT_EQ(printed(decoder.feed("1~b", 5)), printed({typed('b')}));
+  EXPECT_TRUE(decoder.feed("\x1B[200~a\t\r\x1B[A\x1B[20", 0).empty()) << "held until the paste is whole";
+  EXPECT_EQ(printed(decoder.feed("1~b", 5)), printed({pasted('a'), pasted('\t'), pasted('\r'), pasted('\x1B'),
+                                                      pasted('['), pasted('A'), typed('b')}));
 }
 
 TEST(KeyDecoder, CharactersCodePage850LacksAndBrokenUtf8AreRefused) {
@@ -167,7 +167,11 @@ TEST(KeyDecoder, CharactersCodePage850LacksAndBrokenUtf8AreRefused) {
       {"\xFF" "a", {typed('a')}, 1},         // no UTF-8 byte
       {"\xC3" "a", {typed('a')}, 1},         // a lead byte without its continuation
       {"\xC0\x80", {}, 2},                   // an overlong zero
-      {"\x1B[200~\xE2\x82\xAC\x1B[201~", {}, 1},
+      // A paste with such a byte or character is refused whole, so a name never arrives
+      // without its bytes: one event, which the form answers with a message, and no beep.
+      {"\x1B[200~\xE2\x82\xAC\x1B[201~", {Event::paste_refused()}, 0},
+      {"\x1B[200~\xFF\xFE.bin\x1B[201~", {Event::paste_refused()}, 0},
+      {"\x1B[200~ab\xC3\x1B[201~c", {Event::paste_refused(), typed('c')}, 0},
   };
   for (const Case& c : cases) {
     KeyDecoder decoder;

@@ -19,8 +19,9 @@
 
 // Every host call of a write is failed in turn, once and for good, with a full disk and
 // with an I/O error (and as a short write): the target must then hold exactly its old bytes
-// or exactly the new ones, an error must be raised unless it holds the new ones, and no
-// temporary file may be left behind.
+// or exactly the new ones, an error must be raised unless it holds the new ones, and once
+// the file is opened again (which finishes a roll-back a failure left to it) no temporary
+// file or journal may be left behind.
 namespace forms {
 namespace {
 
@@ -63,7 +64,8 @@ void save_as(FileChannels& channels, const std::string& dos_name) {
 }
 
 struct Outcome {
-  std::optional<std::string> bytes;
+  std::optional<std::string> bytes;  // once the file was opened again
+  std::optional<std::string> bytes_before_reopen;
   bool raised = false;
   bool mode_kept = true;
   bool only_target_left = true;
@@ -99,6 +101,12 @@ class Sweep {
       }
       outcome.calls = faults.calls();
     }
+    outcome.bytes_before_reopen = korvex_test::file_bytes(target);
+    if (outcome.bytes_before_reopen) {
+      DosFileSystem dos(real_host_fs());
+      FileChannels channels(dos, real_host_fs());
+      channels.undo_interrupted_write(channels.resolve(target));
+    }
     outcome.bytes = korvex_test::file_bytes(target);
     struct stat info {};
     if (scenario_.old_bytes && ::stat(target.c_str(), &info) == 0) {
@@ -119,6 +127,7 @@ class Sweep {
     const bool holds_new = outcome.bytes == scenario_.new_bytes;
     const bool holds_old = outcome.bytes == scenario_.old_bytes;
     if (!holds_new && !holds_old) return "the target holds neither its old nor its new bytes";
+    if (outcome.bytes_before_reopen != outcome.bytes && !outcome.raised) return "a journal was left without an error";
     if (!holds_new && !outcome.raised) return "the write failed without an error";
     if (outcome.raised && !holds_old && scenario_.error_means_old) return "an error left the new bytes";
     if (!outcome.only_target_left) return "a temporary file was left behind";
@@ -136,14 +145,16 @@ std::vector<Scenario> scenarios() {
   const std::string old_text = pattern_bytes(1500, 2);
   const std::string saved = pattern_bytes(1000, 42) + "\r\n";
   return {
-      // A failed write-back puts the old bytes back; a save can fail only after its rename,
-      // when syncing the directory, and then the target holds the new bytes.
+      // A failed write-back puts the old bytes back, also when only syncing the removal of
+      // its journal failed; a save can fail only after its rename, when syncing the
+      // directory, and then the target holds the new bytes.
       {"write-back", old_file, old_file.substr(0, 2000) + pattern_bytes(1010, 99), false, true, write_back},
       {"save over a file", old_text, saved, false, false, save_as},
       {"save over a file without O_TMPFILE", old_text, saved, true, false, save_as},
       {"save as a new file", std::nullopt, saved, false, false, save_as},
       {"save as a new file without O_TMPFILE", std::nullopt, saved, true, false, save_as},
-      // A file with a second name is rewritten in place and put back on any failure.
+      // A file with a second name is rewritten in place, journalled, and put back on any
+      // failure.
       {"save over a file with a second name", old_text, saved, false, true, save_as, true},
   };
 }
