@@ -1,15 +1,28 @@
 #include "editor/dialog_box.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace korvex {
 
 namespace {
 
 constexpr int kButtonWidth = 10;
 
+// A caption's width on the button, its access mark left out, with a cell of room each side.
+int button_width(const char* caption) {
+  const auto marks = static_cast<int>(std::count(caption, caption + std::strlen(caption), '&'));
+  return std::max(kButtonWidth, static_cast<int>(std::strlen(caption)) - marks + 2);
+}
+
 }  // namespace
 
 DialogBox::DialogBox(forms::App& app, std::string_view name, std::string_view title, int height, int width,
                      std::string help_text)
+    : DialogBox(app, name, title, height, width, std::move(help_text), {{"OK", "OK"}, {"Cancel", "Cancel"}}) {}
+
+DialogBox::DialogBox(forms::App& app, std::string_view name, std::string_view title, int height, int width,
+                     std::string help_text, const std::vector<Button>& buttons)
     : app_(app), form_(std::make_unique<forms::Form>(app, std::string(name))) {
   form_->set_caption(std::string(title));
   form_->set_border_style(forms::kDoubleBorder);
@@ -18,29 +31,44 @@ DialogBox::DialogBox(forms::App& app, std::string_view name, std::string_view ti
   form_->set_visible(false);
   form_->set_help_text(std::move(help_text));
   form_->move((app.screen_columns() - width) / 2, (app.screen_rows() - height) / 2, width, height);
-  const int interior_width = width - 2;
-  const int gap = (interior_width - 2 * kButtonWidth) / 3;
-  forms::CommandButton& ok = button("OK", "OK", gap, 100);
-  forms::CommandButton& cancel = button("Cancel", "Cancel", interior_width - gap - kButtonWidth, 101);
-  ok.set_default(true);
-  cancel.set_cancel(true);
-  ok.on_click = [this] {
-    accepted_ = true;
-    form_->hide();
-  };
-  cancel.on_click = [this] { form_->hide(); };
+  add_buttons(buttons);
 }
 
-forms::CommandButton& DialogBox::button(const char* name, const char* caption, int left, int tab_index) {
-  forms::CommandButton& b = add<forms::CommandButton>(name, form_->height() - 4, left, 2, kButtonWidth, tab_index);
-  b.set_caption(caption);
-  return b;
+// The buttons spread over the interior: a gap at each end as wide as a share of the room
+// left, the rest of it between them.
+void DialogBox::add_buttons(const std::vector<Button>& buttons) {
+  const int interior_width = form_->width() - 2;
+  const auto count = static_cast<int>(buttons.size());
+  int widths = 0;
+  for (const Button& b : buttons) widths += button_width(b.caption);
+  const int room = std::max(0, interior_width - widths);
+  const int edge = room / (count + 1);
+  const int between = count > 1 ? (room - 2 * edge) / (count - 1) : 0;
+  cancel_ = count - 1;
+  int left = edge;
+  for (int index = 0; index < count; ++index) {
+    const Button& button = buttons[static_cast<std::size_t>(index)];
+    const int width = button_width(button.caption);
+    const bool last = index == count - 1;
+    if (last && count > 1) left = interior_width - edge - width;
+    forms::CommandButton& b = add<forms::CommandButton>(button.name, form_->height() - 4, left, 2, width, 100 + index);
+    b.set_caption(button.caption);
+    b.set_default(index == 0);
+    b.set_cancel(last);
+    b.on_click = [this, index] {
+      pressed_ = index;
+      form_->hide();
+    };
+    left += width + between;
+  }
 }
 
-bool DialogBox::run() {
-  accepted_ = false;
+bool DialogBox::run() { return choose() == 0; }
+
+int DialogBox::choose() {
+  pressed_ = cancel_;
   app_.show_modal(*form_);
-  return accepted_;
+  return pressed_;
 }
 
 }  // namespace korvex

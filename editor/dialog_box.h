@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "forms/controls/app.h"
 #include "forms/controls/command_button.h"
@@ -10,14 +11,23 @@
 
 // A small modal box of the main window in the look of the message box: a double border,
 // black on light grey, the title in the top border, centred on the screen, with OK (the
-// default button, Enter) and Cancel (the cancel button, Esc) in its last rows. The caller
-// adds its controls (tab indexes below 100) and runs it.
+// default button, Enter) and Cancel (the cancel button, Esc) in its last rows, or the buttons
+// the caller names. The caller adds its controls (tab indexes below 100) and runs it.
 namespace korvex {
 
 class DialogBox {
  public:
+  struct Button {
+    const char* name;
+    const char* caption;  // "&" before the access key
+  };
+
   DialogBox(forms::App& app, std::string_view name, std::string_view title, int height, int width,
             std::string help_text);
+  // With `buttons` side by side in the last rows instead: the first is the default button,
+  // the last the cancel button.
+  DialogBox(forms::App& app, std::string_view name, std::string_view title, int height, int width,
+            std::string help_text, const std::vector<Button>& buttons);
 
   forms::Form& form() { return *form_; }
 
@@ -33,13 +43,17 @@ class DialogBox {
 
   // Shows the box until OK or Cancel closes it; true for OK.
   bool run();
+  // Shows the box until a button closes it: the index of that button among the buttons, the
+  // cancel button's also when the box was closed otherwise.
+  int choose();
 
  private:
-  forms::CommandButton& button(const char* name, const char* caption, int left, int tab_index);
+  void add_buttons(const std::vector<Button>& buttons);
 
   forms::App& app_;
   std::unique_ptr<forms::Form> form_;
-  bool accepted_ = false;
+  int pressed_ = 0;
+  int cancel_ = 0;
 };
 
 }  // namespace korvex

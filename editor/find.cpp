@@ -39,9 +39,7 @@ void find(KorvexForm& window, const FindRequest& request, bool again, bool forwa
   forms::App& app = window.app();
   const std::optional<BytePattern> pattern = search_pattern(request);
   if (!pattern) {
-    app.message_box(request.hex ? "Hex must be byte pairs such as 4D 5A ?? 00"
-                                : "Type the text to find",
-                    0, kTitle);
+    app.message_box(request.hex ? "Hex must be byte pairs such as 4D 5A ?? 00" : "Type the text to find", 0, kTitle);
     return;
   }
   const forms::FilePlace place = place_for_loaded_file(window);
@@ -50,8 +48,7 @@ void find(KorvexForm& window, const FindRequest& request, bool again, bool forwa
   SearchResult result;
   {
     SearchProgressView progress(window);
-    result = search_file(app.dos().host(), place, *pattern, from, forward,
-                         progress.callback());
+    result = search_file(app.dos().host(), place, *pattern, from, forward, progress.callback());
   }
   if (result.outcome == SearchResult::Outcome::kStopped) return;
   if (result.outcome == SearchResult::Outcome::kNotFound) {

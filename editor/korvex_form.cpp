@@ -156,6 +156,10 @@ bool KorvexForm::take_shortcut(const forms::Event& event) {
     find_key(*this);
     return true;
   }
+  if (ctrl_letter && event.byte == 'R') {
+    replace_key(*this);
+    return true;
+  }
   if (event.key == forms::Key::kF3 && (event.modifiers & ~forms::kShift) == 0) {
     find_again_key(*this, (event.modifiers & forms::kShift) == 0);
     return true;

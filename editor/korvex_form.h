@@ -65,6 +65,7 @@ class KorvexForm : public forms::Form {
     std::int64_t position = 0;
   };
   std::optional<Match> last_match;
+  std::string last_replacement;  // what Replace last put in, as typed
 
   // The file F6 chose to compare the open file with; none while nothing is compared.
   std::optional<CompareRecord> compare_record;

@@ -34,6 +34,14 @@ void TextBox::set_text(std::string text) {
   if (changed) raise(on_change);
 }
 
+bool TextBox::edit(int from, int to, std::string_view bytes) {
+  const int start = std::clamp(from, 0, length());
+  const bool changed = replace(start, std::clamp(to, start, length()), bytes);
+  scroll_to_caret();
+  if (changed) raise(on_change);
+  return changed;
+}
+
 int TextBox::selection_start() const { return std::min(anchor_, caret_); }
 
 int TextBox::selection_length() const { return std::abs(caret_ - anchor_); }

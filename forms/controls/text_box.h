@@ -25,6 +25,10 @@ class TextBox : public Control {
   // Replaces the text, puts the caret at the start and raises Change when it differs.
   void set_text(std::string text);
 
+  // Puts `bytes` in place of the offsets [from, to) (clamped to the text) as typing does, the
+  // caret after them; raises Change when the text changed and returns whether it did.
+  bool edit(int from, int to, std::string_view bytes);
+
   bool multi_line() const { return multi_line_; }
   void set_multi_line(bool on) { multi_line_ = on; }
   int scroll_bars() const { return scroll_bars_; }
