@@ -7,6 +7,7 @@
 #include "editor/korvex_form.h"
 #include "editor/label_figure.h"
 #include "editor/load_record.h"
+#include "editor/read_only.h"
 #include "editor/readings.h"
 #include "forms/controls/message_box.h"
 #include "forms/core/text.h"
@@ -38,7 +39,7 @@ void load_block_at(KorvexForm& window, std::int64_t position, std::int64_t lengt
   const std::int64_t first = block_start_holding(position);
   window.stat->set_caption("PLEASE WAIT");
   const forms::FilePlace place = place_for_loaded_file(window);
-  window.app().files().open_binary_at(kChannel, place, true);
+  open_for_reading(window, kChannel, place);
   load_block(window, kChannel, place, first, kBlockLimit);
   select_in_block(window, position - first, length);
 }
@@ -52,6 +53,19 @@ bool reach_position(KorvexForm& window, std::int64_t position, std::int64_t leng
   if (block_has_unsaved_edits(window) && !forms::ask_yes_no(window.app(), kDropEditsQuestion, title)) return false;
   load_block_at(window, position, length);
   return true;
+}
+
+bool jump_to(KorvexForm& window, std::int64_t position, std::int64_t length, std::string_view title) {
+  const std::int64_t left = inspected_position(window);
+  const std::string host_path = place_for_loaded_file(window).host_path;
+  if (!reach_position(window, position, length, title)) return false;
+  if (left != position) window.caret_history.push(host_path, left);
+  return true;
+}
+
+void remember_caret(KorvexForm& window) {
+  if (window.hold_filename->caption().empty()) return;
+  window.caret_history.push(place_for_loaded_file(window).host_path, inspected_position(window));
 }
 
 std::int64_t caret_position(const KorvexForm& window) {

@@ -28,6 +28,14 @@ void load_block_at(KorvexForm& window, std::int64_t position, std::int64_t lengt
 // Returns false when that answer was No: then nothing changed.
 bool reach_position(KorvexForm& window, std::int64_t position, std::int64_t length, std::string_view title);
 
+// Reaches `position` as reach_position does; where that moved the caret, the position it
+// left (inspected_position) is remembered for going back with Alt+Left.
+bool jump_to(KorvexForm& window, std::int64_t position, std::int64_t length, std::string_view title);
+
+// Remembers where the caret is now (inspected_position) for going back with Alt+Left; for
+// a jump made by other means than jump_to. Does nothing while no file is loaded.
+void remember_caret(KorvexForm& window);
+
 // The file position of the caret: start_byte and the caret's offset in the block.
 std::int64_t caret_position(const KorvexForm& window);
 

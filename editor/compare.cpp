@@ -50,10 +50,10 @@ void choose_file_to_compare(KorvexForm& window) {
 // after that byte.
 void reach_difference(KorvexForm& window, const FoundDifference& found) {
   if (found.position <= found.open_size || found.open_size == 0) {
-    reach_position(window, found.position, 0, kTitle);
+    jump_to(window, found.position, 0, kTitle);
     return;
   }
-  if (!reach_position(window, found.open_size, 0, kTitle)) return;
+  if (!jump_to(window, found.open_size, 0, kTitle)) return;
   const int after_last = window.text1->selection_start() + 1;
   window.text1->set_selection_start(after_last);
   inspect_or_show_empty(window, static_cast<float>(after_last + 1));
@@ -66,13 +66,13 @@ void go_to_difference(KorvexForm& window, bool forward) {
     if (!window.compare_record) return;
   }
   forms::App& app = window.app();
-  BlockOverFile block;
-  if (current_load(window) != nullptr) block = {block_start(window), window.text1->text()};
+  OpenFileToCompare open_file{place_for_loaded_file(window), window.read_only, {}};
+  if (current_load(window) != nullptr) open_file.block = {block_start(window), window.text1->text()};
   FoundDifference found;
   {
     SearchProgressView progress(window, "COMPARING");
-    found = difference_between(app.files(), app.dos().host(), place_for_loaded_file(window), block,
-                               window.compare_record->place, caret_position(window), forward, progress.callback());
+    found = difference_between(app.files(), app.dos().host(), open_file, window.compare_record->place,
+                               caret_position(window), forward, progress.callback());
   }
   if (found.outcome == DifferenceResult::Outcome::kStopped) return;
   if (found.outcome == DifferenceResult::Outcome::kNone) {

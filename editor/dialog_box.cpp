@@ -18,20 +18,33 @@ int button_width(const char* caption) {
 }  // namespace
 
 DialogBox::DialogBox(forms::App& app, std::string_view name, std::string_view title, int height, int width,
-                     std::string help_text)
-    : DialogBox(app, name, title, height, width, std::move(help_text), {{"OK", "OK"}, {"Cancel", "Cancel"}}) {}
+                     std::string help_text, DialogButtons buttons)
+    : app_(app), form_(std::make_unique<forms::Form>(app, std::string(name))) {
+  set_up(title, height, width, std::move(help_text));
+  if (buttons == DialogButtons::kOkCancel) {
+    add_buttons({{"OK", "OK"}, {"Cancel", "Cancel"}});
+    return;
+  }
+  forms::CommandButton& close = button("Close", "&Close", width - 2 - kButtonWidth - 2, kButtonWidth, 0);
+  close.set_default(true);
+  close.set_cancel(true);
+}
 
 DialogBox::DialogBox(forms::App& app, std::string_view name, std::string_view title, int height, int width,
                      std::string help_text, const std::vector<Button>& buttons)
     : app_(app), form_(std::make_unique<forms::Form>(app, std::string(name))) {
+  set_up(title, height, width, std::move(help_text));
+  add_buttons(buttons);
+}
+
+void DialogBox::set_up(std::string_view title, int height, int width, std::string help_text) {
   form_->set_caption(std::string(title));
   form_->set_border_style(forms::kDoubleBorder);
   form_->set_back_colour(forms::kLightGrey);
   form_->set_fore_colour(forms::kBlack);
   form_->set_visible(false);
   form_->set_help_text(std::move(help_text));
-  form_->move((app.screen_columns() - width) / 2, (app.screen_rows() - height) / 2, width, height);
-  add_buttons(buttons);
+  form_->move((app_.screen_columns() - width) / 2, (app_.screen_rows() - height) / 2, width, height);
 }
 
 // The buttons spread over the interior: a gap at each end as wide as a share of the room
@@ -47,23 +60,28 @@ void DialogBox::add_buttons(const std::vector<Button>& buttons) {
   cancel_ = count - 1;
   int left = edge;
   for (int index = 0; index < count; ++index) {
-    const Button& button = buttons[static_cast<std::size_t>(index)];
-    const int width = button_width(button.caption);
+    const Button& button_named = buttons[static_cast<std::size_t>(index)];
+    const int width = button_width(button_named.caption);
     const bool last = index == count - 1;
     if (last && count > 1) left = interior_width - edge - width;
-    forms::CommandButton& b = add<forms::CommandButton>(button.name, form_->height() - 4, left, 2, width, 100 + index);
-    b.set_caption(button.caption);
+    forms::CommandButton& b = button(button_named.name, button_named.caption, left, width, index);
     b.set_default(index == 0);
     b.set_cancel(last);
-    b.on_click = [this, index] {
-      pressed_ = index;
-      form_->hide();
-    };
     left += width + between;
   }
 }
 
-bool DialogBox::run() { return choose() == 0; }
+forms::CommandButton& DialogBox::button(const char* name, const char* caption, int left, int width, int index) {
+  forms::CommandButton& b = add<forms::CommandButton>(name, button_row(), left, 2, width, 100 + index);
+  b.set_caption(caption);
+  b.on_click = [this, index] {
+    pressed_ = index;
+    form_->hide();
+  };
+  return b;
+}
+
+bool DialogBox::run() { return choose() == 0 && cancel_ > 0; }
 
 int DialogBox::choose() {
   pressed_ = cancel_;

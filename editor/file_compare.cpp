@@ -17,11 +17,17 @@ constexpr int kOpenFileChannel = 3;
 constexpr int kOtherFileChannel = 4;
 
 // A file open for reading on a channel while the object lives; only read, so nothing is lost
-// by discarding it.
+// by discarding it. For reading alone no open for writing is tried and nothing is created (a
+// missing file raises 53); otherwise the file is opened as the loads open it.
 class ReadChannel {
  public:
-  ReadChannel(forms::FileChannels& files, int channel, const forms::FilePlace& place) : files_(files), channel_(channel) {
-    files_.open_binary_at(channel_, place, true);
+  ReadChannel(forms::FileChannels& files, int channel, const forms::FilePlace& place, bool reading_alone)
+      : files_(files), channel_(channel) {
+    if (reading_alone) {
+      files_.open_binary_read_only(channel_, place);
+    } else {
+      files_.open_binary_at(channel_, place, true);
+    }
   }
   ~ReadChannel() { files_.discard(channel_); }
   ReadChannel(const ReadChannel&) = delete;
@@ -34,10 +40,9 @@ class ReadChannel {
   int channel_;
 };
 
-// The other file is only compared with: a missing one is said so, never created empty again.
+// The other file is only compared with: it is read alone, never created again.
 ReadChannel open_other_file(forms::FileChannels& files, const forms::FilePlace& other_file) {
-  if (!files.identity_in(other_file)) forms::raise_error(forms::kFileNotFound);
-  return {files, kOtherFileChannel, other_file};
+  return {files, kOtherFileChannel, other_file, true};
 }
 
 CompareSide file_side(forms::FileChannels& files, forms::HostFs& host, int channel) {
@@ -95,11 +100,12 @@ CompareSide with_block(CompareSide file, const BlockOverFile& block) {
 
 }  // namespace
 
-FoundDifference difference_between(forms::FileChannels& files, forms::HostFs& host, const forms::FilePlace& open_file,
-                                   const BlockOverFile& block, const forms::FilePlace& other_file, std::int64_t caret,
-                                   bool forward, const SearchProgress& progress) {
+FoundDifference difference_between(forms::FileChannels& files, forms::HostFs& host, const OpenFileToCompare& open_file,
+                                   const forms::FilePlace& other_file, std::int64_t caret, bool forward,
+                                   const SearchProgress& progress) {
   const ReadChannel other = open_other_file(files, other_file);
-  const ReadChannel open(files, kOpenFileChannel, open_file);
+  const ReadChannel open(files, kOpenFileChannel, open_file.place, open_file.read_only);
+  const BlockOverFile& block = open_file.block;
   const CompareSide open_side = with_block(file_side(files, host, open.number()), block);
   const CompareSide other_side = file_side(files, host, other.number());
   const DifferenceResult found = find_difference(open_side, other_side, caret - 1, forward, kCompareChunk, progress);

@@ -27,20 +27,28 @@ struct BlockOverFile {
   std::string bytes;
 };
 
+// The file the window shows, as it is compared: where it is, whether the run opens its
+// files for reading alone (--read-only), and the block over it.
+struct OpenFileToCompare {
+  forms::FilePlace place;
+  bool read_only = false;
+  BlockOverFile block;
+};
+
 struct FoundDifference {
   DifferenceResult::Outcome outcome = DifferenceResult::Outcome::kNone;
   std::int64_t position = 0;   // found: the 1-based position of its first byte
   std::int64_t open_size = 0;  // the open file's length with the block over it
 };
 
-// The first difference after (forward) or the last before 1-based `caret` between the file
-// at `open_file`, with the block's bytes in place of the file's where the block stands, and
-// the file at `other_file`, as find_difference finds it. A missing other file raises 53 (it
-// is not created again); other failures raise their run-time errors. Uses channels 3 and 4
-// and leaves them closed.
-FoundDifference difference_between(forms::FileChannels& files, forms::HostFs& host, const forms::FilePlace& open_file,
-                                   const BlockOverFile& block, const forms::FilePlace& other_file, std::int64_t caret,
-                                   bool forward, const SearchProgress& progress);
+// The first difference after (forward) or the last before 1-based `caret` between the open
+// file, with the block's bytes in place of the file's where the block stands, and the file
+// at `other_file`, as find_difference finds it. The open file is opened as the loads open it;
+// the other one for reading alone, so a missing one raises 53 and is not created again.
+// Other failures raise their run-time errors. Uses channels 3 and 4 and leaves them closed.
+FoundDifference difference_between(forms::FileChannels& files, forms::HostFs& host, const OpenFileToCompare& open_file,
+                                   const forms::FilePlace& other_file, std::int64_t caret, bool forward,
+                                   const SearchProgress& progress);
 
 // The record of the file at `place`, chosen as `name`, opened as difference_between opens it;
 // raises as it does.

@@ -55,7 +55,7 @@ void find(KorvexForm& window, const FindRequest& request, bool again, bool forwa
     app.message_box("Not found", 0, kTitle);
     return;
   }
-  if (reach_position(window, result.position, static_cast<std::int64_t>(pattern->bytes.size()), kTitle)) {
+  if (jump_to(window, result.position, static_cast<std::int64_t>(pattern->bytes.size()), kTitle)) {
     window.last_match = KorvexForm::Match{host_path, result.position};
   }
 }

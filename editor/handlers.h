@@ -21,5 +21,7 @@ void find_again_key(KorvexForm& window, bool forward);  // F3, Shift+F3: the las
 void replace_key(KorvexForm& window);                   // Ctrl+R: replace what Find finds, in the block
 void compare_key(KorvexForm& window);                   // F6: the file to compare with, or none
 void difference_key(KorvexForm& window, bool forward);  // F7, Shift+F7: the next / previous difference
+void go_back_key(KorvexForm& window);                   // Alt+Left: back to before the last jump
+void values_key(KorvexForm& window);                    // F4: the values at the caret
 
 }  // namespace korvex

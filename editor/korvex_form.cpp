@@ -22,14 +22,14 @@ constexpr const char* kMainWindowHelp =
     "Alt+X  Exit (edits not saved are dropped)\n"
     "Ctrl+G Go To a position     Ctrl+F Find text or bytes\n"
     "F3     Find the next match  Shift+F3 the one before\n"
+    "F4     Values at the caret  Alt+Left back before the jump\n"
     "Ctrl+R Replace in the block F6     Compare with a file\n"
     "F7     Next difference      Shift+F7 the one before\n"
     "\n"
     "In the block: arrows, Home, End, PgUp, PgDn,\n"
     "Ctrl+Home, Ctrl+End move the caret; Insert switches\n"
     "overwrite on and off; Enter inserts CR LF.\n"
-    "Ctrl+V and 3 digits (000-255) or x and 2 hex digits\n"
-    "(Ctrl+V x41) type the byte with that code.\n"
+    "Ctrl+V and 000-255, or x and 2 hex digits: that byte.\n"
     "\n"
     "The manual: man korvex";
 
@@ -171,6 +171,14 @@ bool KorvexForm::take_shortcut(const forms::Event& event) {
   }
   if (event.key == forms::Key::kF7 && (event.modifiers & ~forms::kShift) == 0) {
     difference_key(*this, (event.modifiers & forms::kShift) == 0);
+    return true;
+  }
+  if (event.key == forms::Key::kF4 && event.modifiers == 0) {
+    values_key(*this);
+    return true;
+  }
+  if (event.key == forms::Key::kLeft && event.modifiers == forms::kAlt) {
+    go_back_key(*this);
     return true;
   }
   return false;

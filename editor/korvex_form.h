@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "editor/caret_history.h"
 #include "editor/file_compare.h"
 #include "editor/find_request.h"
 #include "editor/load_record.h"
@@ -72,6 +73,12 @@ class KorvexForm : public forms::Form {
 
   // The last load's host file and its identity; not part of the stored design.
   std::optional<LoadRecord> load_record;
+
+  // Where the caret was before each jump to a position, for Alt+Left.
+  CaretHistory caret_history;
+
+  // Opened with --read-only: files are opened for reading alone and Save writes nothing.
+  bool read_only = false;
 
  private:
   void bind_handlers();

@@ -26,6 +26,11 @@ forms::FilePlace place_for_loaded_file(KorvexForm& window) {
 
 std::optional<std::string> undo_interrupted_write(KorvexForm& window, const forms::FilePlace& place,
                                                   const std::string& dos_name) {
+  if (window.read_only) {
+    if (!window.app().files().interrupted_write_waits(place)) return std::nullopt;
+    return "A write of " + dos_name + " was cut short when KORVEX last wrote it. The file is shown as that write " +
+           "left it: a run without --read-only puts it back as it was before.";
+  }
   if (!window.app().files().undo_interrupted_write(place)) return std::nullopt;
   return "A write of " + dos_name + " was cut short when KORVEX last wrote it. The file has been put back as it " +
          "was before that write.";

@@ -8,6 +8,7 @@
 #include "editor/handlers.h"
 #include "editor/korvex_form.h"
 #include "editor/load_record.h"
+#include "editor/read_only.h"
 #include "editor/window_errors.h"
 #include "forms/core/text.h"
 
@@ -28,7 +29,7 @@ void open_file(KorvexForm& window) {
   if (const std::optional<std::string> notice = undo_interrupted_write(window, place, full_name)) {
     window.app().message_box(*notice, 0, "Korvex");
   }
-  files.open_binary_at(kChannel, place, true);
+  open_for_reading(window, kChannel, place);
   window.file_size->set_caption(forms::decimal_text(files.length(kChannel)));
   load_block(window, kChannel, place, 1, kBlockLimit);
 }

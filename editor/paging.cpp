@@ -6,6 +6,7 @@
 #include "editor/korvex_form.h"
 #include "editor/load_record.h"
 #include "editor/label_figure.h"
+#include "editor/read_only.h"
 #include "editor/window_errors.h"
 #include "forms/core/text.h"
 
@@ -26,7 +27,7 @@ bool block_ends_at_end_of_file(const KorvexForm& window) {
 forms::FilePlace open_for_paging(KorvexForm& window) {
   window.stat->set_caption("PLEASE WAIT");
   forms::FilePlace place = place_for_loaded_file(window);
-  window.app().files().open_binary_at(kChannel, place, true);
+  open_for_reading(window, kChannel, place);
   return place;
 }
 

@@ -79,7 +79,7 @@ void replace_next(KorvexForm& window, const BytePattern& pattern, const std::str
     return;
   }
   const bool across_block_end = result.position < block_end;
-  if (!reach_position(window, result.position, length, kTitle)) return;
+  if (!jump_to(window, result.position, length, kTitle)) return;
   const std::int64_t offset = result.position - block_start(window);
   if (across_block_end || offset + length > static_cast<std::int64_t>(window.text1->text().size())) {
     window.app().message_box("This match runs past the end of the block: only a match that lies wholly in a block is replaced", 0,

@@ -6,6 +6,7 @@
 #include "editor/korvex_form.h"
 #include "editor/label_figure.h"
 #include "editor/load_record.h"
+#include "editor/read_only.h"
 #include "editor/window_errors.h"
 #include "editor/write_back_questions.h"
 #include "forms/controls/message_box.h"
@@ -77,6 +78,7 @@ void record_write(KorvexForm& window, const BlockWrite& write, const forms::File
 // inspector last showed, so after Clear the old block's place is filled with blanks; a
 // character the text no longer has reaches the one-byte field as a blank too.
 void write_back(KorvexForm& window) {
+  if (refused_as_read_only(window)) return;
   window.stat->set_caption("PLEASE WAIT");
   const std::string file_name = window.hold_filename->caption();
   const double count = figure(*window.byte_in_mem);

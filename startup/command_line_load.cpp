@@ -8,6 +8,7 @@
 #include "editor/block_read.h"
 #include "editor/korvex_form.h"
 #include "editor/load_record.h"
+#include "editor/read_only.h"
 #include "editor/readings.h"
 #include "forms/controls/form.h"
 #include "forms/controls/label.h"
@@ -78,7 +79,7 @@ void command_line_load(forms::App& app, std::string_view file_name, std::string_
   if (std::optional<std::string> notice = undo_interrupted_write(korvex, place, std::string(file_name))) {
     app.post([&app, text = std::move(*notice)] { app.message_box(text, 0, "Korvex"); });
   }
-  files.open_binary_at(kChannel, place, true);
+  open_for_reading(korvex, kChannel, place);
   label(window, "FILE_SIZE").set_caption(forms::decimal_text(files.length(kChannel)));
   forms::TextBox& text1 = window.get<forms::TextBox>("TEXT1");
   text1.set_text("");

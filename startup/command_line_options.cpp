@@ -19,6 +19,8 @@ struct OptionWord {
 constexpr OptionWord kOptionWords[] = {
     {"--help", CommandLineOption::kHelp, true},
     {"--version", CommandLineOption::kVersion, true},
+    {"--read-only", CommandLineOption::kReadOnly, false},
+    {"-R", CommandLineOption::kReadOnly, false},
 };
 
 const OptionWord* option_word(std::string_view word) {
@@ -64,7 +66,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
 }
 
 std::string usage_text() {
-  return "Usage: korvex [--] [FILE]\n"
+  return "Usage: korvex [--read-only] [--] [FILE]\n"
          "       korvex --help | --version\n"
          "Show and edit a file's bytes, 1000 at a time, in a full-screen window.\n"
          "\n"
@@ -78,11 +80,15 @@ std::string usage_text() {
          "              Alt+V Save as File, Alt+C Clear, Alt+X Exit (or Esc, then the\n"
          "              letter within a second); Tab and Shift+Tab move between the\n"
          "              buttons and the block; F1 shows the keys.\n"
-         "              Ctrl+G Go To a position (2500, 0x9C4 or 9C4h);\n"
+         "              Ctrl+G Go To a position (2500, 0x9C4 or 9C4h), from the caret\n"
+         "              (+n, -n) or from the end (end, end-n);\n"
          "              Ctrl+F Find text or hex bytes (4D 5A, ?? for any byte) from the\n"
          "              caret on; F3, Shift+F3 the next, the previous match of the last\n"
          "              search; Ctrl+R Replace the match at the caret or the next one,\n"
-         "              or every match in the block (Replace All).\n"
+         "              or every match in the block (Replace All);\n"
+         "              Alt+Left back to where the caret was before the last Go To,\n"
+         "              Find or F7; F4 the values at the caret (8- to 64-bit numbers\n"
+         "              and floats, little- and big-endian), with buttons to go to one.\n"
          "              F6 compare with another file (Cancel ends it): differing bytes\n"
          "              show on yellow; F7, Shift+F7 the next, the previous difference.\n"
          "Memory block: arrows, Home, End, PgUp, PgDn, Ctrl+Home, Ctrl+End move the\n"
@@ -98,10 +104,12 @@ std::string usage_text() {
          "is /home/user/a.bin, matched without regard to case.\n"
          "\n"
          "Options:\n"
-         "      --help     show this help and exit\n"
-         "      --version  show the version and the licence and exit\n"
-         "      --         end the options: the words after it are the file name,\n"
-         "                 even one starting with \"-\" (korvex -- -h)\n"
+         "  -R, --read-only  open FILE, and every file Open File picks, for reading\n"
+         "                   alone: Save writes nothing (Save as File writes other files)\n"
+         "      --help       show this help and exit\n"
+         "      --version    show the version and the licence and exit\n"
+         "      --           end the options: the words after it are the file name,\n"
+         "                   even one starting with \"-\" (korvex -- -h)\n"
          "\n"
          "The manual: man korvex\n"
          "Report bugs to: " KORVEX_BUG_ADDRESS "\n";

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     forms::App app(terminal);
     korvex::register_forms(app);
     return korvex::MAINLINE(app, console, forms::command_tail(words, file_words),
-                            korvex::typed_command_tail(words, file_words));
+                            korvex::typed_command_tail(words, file_words), line.has(korvex::CommandLineOption::kReadOnly));
   } catch (const forms::TerminalUnavailable& error) {
     console.print_error(error.what());
     return 1;

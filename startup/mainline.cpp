@@ -34,10 +34,12 @@ std::string file_name_from_command_tail(std::string_view command_tail) {
   return forms::upper_case(name);
 }
 
-int MAINLINE(forms::App& app, forms::Console& console, std::string_view command_tail, std::string_view typed_tail) {
+int MAINLINE(forms::App& app, forms::Console& console, std::string_view command_tail, std::string_view typed_tail,
+             bool read_only) {
   show_title_screen(console);
   console.clear();
   try {
+    if (read_only) app.form_as<KorvexForm>(kKorvexFormName).read_only = true;
     const std::string file_name = file_name_from_command_tail(command_tail);
     const std::string_view typed_name = typed_tail.substr(std::min(typed_tail.find_first_not_of(' '), typed_tail.size()));
     if (!file_name.empty()) command_line_load(app, file_name, typed_name);

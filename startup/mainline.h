@@ -19,8 +19,9 @@ std::string file_name_from_command_tail(std::string_view command_tail);
 // Runs the program: title screen, the optional command-line load, the main window until
 // Exit. Returns the exit status: 0 after Exit, 1 after the start-up error message.
 // `typed_tail` is the same tail as typed, in its own case, when the caller has it: the
-// command-line load opens the host file it names.
+// command-line load opens the host file it names. `read_only`: the run opens every file for
+// reading alone and never writes the file the window shows (--read-only).
 int MAINLINE(forms::App& app, forms::Console& console, std::string_view command_tail,
-             std::string_view typed_tail = {});
+             std::string_view typed_tail = {}, bool read_only = false);
 
 }  // namespace korvex

@@ -40,7 +40,8 @@ std::optional<std::uint64_t> NumberBox::value() const { return parse_whole_numbe
 bool NumberBox::handle_key(const Event& event) {
   const bool typed = event.type == Event::Type::kKey && event.key == Key::kCharacter &&
                      (event.modifiers & (kCtrl | kAlt)) == 0;
-  if (typed && !may_be_in_a_number(event.byte)) {
+  const bool also = also_accepted_.find(static_cast<char>(event.byte)) != std::string::npos;
+  if (typed && !may_be_in_a_number(event.byte) && !also) {
     if (form() != nullptr) form()->app().beep();
     return true;
   }

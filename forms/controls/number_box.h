@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "forms/controls/text_box.h"
 
@@ -19,7 +20,14 @@ class NumberBox : public TextBox {
   // The number the text reads as (parse_whole_number).
   std::optional<std::uint64_t> value() const;
 
+  // Characters the box takes as well, for a caller that reads more than a number from it
+  // ("+-nN" for counting from somewhere).
+  void set_also_accepted(std::string characters) { also_accepted_ = std::move(characters); }
+
   bool handle_key(const Event& event) override;
+
+ private:
+  std::string also_accepted_;
 };
 
 // "1234", "0x9C4", "9c4h" and the like (blanks around it ignored); nullopt for anything

@@ -86,7 +86,7 @@ bool BinaryFile::open_once(const FilePlace& target) {
   std::span<const Attempt> attempts = target.info ? std::span<const Attempt>(kExisting) : std::span<const Attempt>(kCreate);
   const bool read_first = use_ == Use::kReadOnly && target.info && target.trusted;
   if (read_first) attempts = kReadFirst;
-  if (!target.trusted) attempts = attempts.last(1);
+  if (!target.trusted || use_ == Use::kNeverWrite) attempts = std::span<const Attempt>(kExisting).last(1);
   int first_error = 0;
   for (const Attempt& attempt : attempts) {
     const bool usual = !read_first || &attempt != attempts.data();

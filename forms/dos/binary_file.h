@@ -32,8 +32,10 @@ class BinaryFile {
   // is created only where the name itself is missing: a dangling symbolic link raises 75.
   // Through a link that is not trusted (see file_place.h) it opens read-only. With
   // Use::kReadOnly an existing file is opened read-only first, for a caller that only reads;
-  // when that is refused, as above (and with the same errors).
-  enum class Use { kReadAndWrite, kReadOnly };
+  // when that is refused, as above (and with the same errors). With Use::kNeverWrite it is
+  // opened read-only or not at all: no open for writing is tried and nothing is created (a
+  // missing file raises 53).
+  enum class Use { kReadAndWrite, kReadOnly, kNeverWrite };
   // The file at a host path, resolved now.
   BinaryFile(HostFs& host, const std::string& host_path, Use use = Use::kReadAndWrite);
   // The file a held place's name leads to now, through its held directory.

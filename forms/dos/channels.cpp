@@ -64,6 +64,13 @@ void FileChannels::open_binary_at(int channel, const FilePlace& place, bool for_
   channels_[channel] = std::move(opening);
 }
 
+void FileChannels::open_binary_read_only(int channel, const FilePlace& place) {
+  if (!valid_number(channel) || channels_[channel]) raise_error(kBadFileNameOrNumber);
+  auto opening = std::make_unique<Channel>();
+  opening->binary = std::make_unique<BinaryFile>(host_, place, BinaryFile::Use::kNeverWrite);
+  channels_[channel] = std::move(opening);
+}
+
 FilePlace FileChannels::place_for(std::string_view dos_name) const {
   return resolve(dos_.host_path_for_file(dos_name));
 }
@@ -83,6 +90,8 @@ bool FileChannels::created(int channel) const {
 }
 
 bool FileChannels::undo_interrupted_write(const FilePlace& place) { return forms::undo_interrupted_write(host_, place); }
+
+bool FileChannels::interrupted_write_waits(const FilePlace& place) { return forms::interrupted_write_waits(host_, place); }
 
 void FileChannels::open_output(int channel, std::string_view dos_name) { open_output_at(channel, place_for(dos_name)); }
 

@@ -60,6 +60,12 @@ class FileChannels {
 
   // Puts back a file whose journalled write was cut short (in_place_write.h); true when it did.
   bool undo_interrupted_write(const FilePlace& place);
+  // Whether such a write waits to be put back; only reads.
+  bool interrupted_write_waits(const FilePlace& place);
+
+  // Opens the file a held place's name leads to now for reading alone: no open for writing
+  // is tried, nothing is created (53 for a missing file), and put_byte raises 70.
+  void open_binary_read_only(int channel, const FilePlace& place);
 
   // Opens an output file: on close the file holds exactly what was printed, created or
   // replacing the old one in one step (its permissions kept, a trusted symlink followed;

@@ -180,6 +180,13 @@ void write_in_place(HostFs& host, const FilePlace& place, int fd, const InPlaceW
   if (const int sync_error = journal.sync_directory()) roll_back(host, fd, journal, sync_error, false);
 }
 
+bool interrupted_write_waits(HostFs& host, const FilePlace& place) {
+  if (!place.info || !S_ISREG(place.info->st_mode)) return false;
+  std::optional<Journal> journal = Journal::find(host, place);
+  if (!journal || !journal->check()) return false;
+  return journal->header().device == place.info->st_dev && journal->header().inode == place.info->st_ino;
+}
+
 bool undo_interrupted_write(HostFs& host, const FilePlace& place) {
   if (!place.info || !S_ISREG(place.info->st_mode)) return false;
   std::optional<Journal> journal = Journal::find(host, place);

@@ -58,4 +58,8 @@ void write_in_place(HostFs& host, const FilePlace& place, int fd, const InPlaceW
 // put back.
 bool undo_interrupted_write(HostFs& host, const FilePlace& place);
 
+// Whether undo_interrupted_write would put the file at `place` back: a whole journal of
+// ours names it. Only reads.
+bool interrupted_write_waits(HostFs& host, const FilePlace& place);
+
 }  // namespace forms

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   const auto started = std::chrono::steady_clock::now();
   try {
     const korvex::FoundDifference found = korvex::difference_between(
-        files, host, files.resolve(argv[1]), {}, files.resolve(argv[2]), 0, true,
+        files, host, {files.resolve(argv[1]), true, {}}, files.resolve(argv[2]), 0, true,
         [](std::int64_t, std::int64_t) { return true; });
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     const bool any = found.outcome == korvex::DifferenceResult::Outcome::kFound;

@@ -26,7 +26,7 @@ class Options(KorvexTestCase):
         self.assertIn("MIT License", version.stdout)
         usage = self.run_plain("--help")
         self.assertEqual(usage.returncode, 0)
-        self.assertTrue(usage.stdout.startswith("Usage: korvex [--] [FILE]\n"), usage.stdout)
+        self.assertTrue(usage.stdout.startswith("Usage: korvex [--read-only] [--] [FILE]\n"), usage.stdout)
         for needed in ("Alt+O", "Alt+X", "Esc", "Ctrl+G", "Ctrl+F", "F3", "Shift+F3", "Ctrl+V", "man korvex",
                        "      --version", "\nReport bugs to: "):
             self.assertIn(needed, usage.stdout)

@@ -81,6 +81,10 @@ TEST_F(CompareTest, F7AndShiftF7StepFromDifferenceToDifferenceAcrossBlocksAndThe
   expect_caret(1, 1000, 5, "back to the run's first byte");
   backend.key(Key::kF7, forms::kShift);
   expect_no_more("before the first");
+  backend.key(Key::kF7);
+  expect_caret(1001, 1000, 1500, "on again");
+  backend.key(Key::kLeft, forms::kAlt);
+  expect_caret(1, 1000, 5, "Alt+Left goes back to before F7");
   run_script();
 }
 

@@ -248,6 +248,28 @@ TEST_F(Channels, OpenFallsBackAndReportsTheFirstError) {
   EXPECT_FALSE(channels.is_open(1));
 }
 
+// Opened for reading alone, nothing falls back to a write-mode open, and nothing is created.
+TEST_F(Channels, AReadOnlyOpenNeverWritesNorCreates) {
+  const std::string path = temp_.write("file.bin", "ab");
+  FaultFs faults(real_host_fs());
+  FileChannels channels(dos_, faults);
+  channels.open_binary_read_only(1, channels.resolve(path));
+  EXPECT_EQ(channels.get_byte(1, 2), 'b');
+  EXPECT_EQ(error_of([&] { channels.put_byte(1, 1, 'R'); }), kPermissionDenied);
+  channels.close(1);
+
+  faults.reset();
+  faults.refuse_reading(EACCES);
+  EXPECT_EQ(error_of([&] { channels.open_binary_read_only(1, channels.resolve(path)); }), kPermissionDenied)
+      << "no write-only open instead";
+  faults.refuse_reading(0);
+  EXPECT_EQ(error_of([&] { channels.open_binary_read_only(1, channels.resolve(temp_.file("missing.bin"))); }), kFileNotFound);
+  EXPECT_FALSE(channels.is_open(1));
+  for (const int flags : faults.open_flags()) EXPECT_EQ(flags & (O_ACCMODE | O_CREAT), O_RDONLY) << flags;
+  EXPECT_EQ(names_in(temp_.path()), std::vector<std::string>{"file.bin"});
+  EXPECT_EQ(read_file(path), "ab");
+}
+
 // The same rules with real permissions: a missing file in a directory we may not write
 // fails to be created (EACCES) before the other opens find nothing (ENOENT).
 TEST_F(Channels, PermissionsDecideTheOpenMode) {

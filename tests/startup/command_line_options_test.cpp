@@ -56,6 +56,33 @@ TEST(CommandLine, AWordStartingWithADashIsAnOptionUntilDoubleDash) {
   }
 }
 
+TEST(CommandLine, ReadOnlyIsTakenBeforeOrAfterTheFileNameButNotAfterDoubleDash) {
+  const struct {
+    std::vector<const char*> words;
+    bool read_only;
+    std::vector<std::string> file;
+  } cases[] = {
+      {{"--read-only", "a.bin"}, true, {"a.bin"}},
+      {{"-R", "a.bin"}, true, {"a.bin"}},
+      {{"my", "file", "-R"}, true, {"my", "file"}},
+      {{"-R"}, true, {}},
+      {{"--read-only"}, true, {}},
+      {{"-R", "--", "-R"}, true, {"-R"}},
+      {{"--", "--read-only"}, false, {"--read-only"}},
+      {{"a.bin"}, false, {"a.bin"}},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const char* word : c.words) shown += std::string(word) + " ";
+    const CommandLine line = parsed(c.words);
+    EXPECT_EQ(line.has(CommandLineOption::kReadOnly), c.read_only) << shown;
+    EXPECT_EQ(line.unknown_option, "") << shown;
+    EXPECT_EQ(line.alone, std::nullopt) << shown;
+    EXPECT_EQ(file_words(line), c.file) << shown;
+  }
+  EXPECT_EQ(parsed({"-r", "a.bin"}).unknown_option, "-r") << "only the capital R";
+}
+
 TEST(CommandLine, AnUnknownOptionIsReportedOnStandardErrorWithStatus2) {
   char text[256] = {};
   std::FILE* err = fmemopen(text, sizeof text - 1, "w");
@@ -68,8 +95,9 @@ TEST(CommandLine, AnUnknownOptionIsReportedOnStandardErrorWithStatus2) {
 TEST(CommandLine, HelpListsEveryKeyOfTheWindow) {
   const std::string usage = usage_text();
   for (const char* key : {"Alt+O", "Alt+X", "Esc", "Tab", "F1", "Ctrl+G", "Ctrl+F", "F3", "Shift+F3", "Ctrl+V",
-                          "Insert", "Ctrl+Home", "Ctrl+End", "PgUp", "Backspace", "Delete", "Alt+N", "--", "Ctrl+R",
-                          "Replace All", "??", "F6", "F7", "Shift+F7"}) {
+                          "Insert", "Ctrl+Home", "Ctrl+End", "PgUp", "Backspace", "Delete", "Alt+N", "--",
+                          "F4", "Alt+Left", "--read-only", "-R", "end-n", "Ctrl+R", "Replace All", "??", "F6",
+                          "F7", "Shift+F7"}) {
     EXPECT_NE(usage.find(key), std::string::npos) << key;
   }
 }
