@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "editor/block_at.h"
@@ -175,6 +177,33 @@ TEST_F(CompareTest, CancelEndsComparingAndAMissingOtherFileIsSaidNotMade) {
   expect_caret(1, 1000, 3, "unchanged");
   run_script();
   EXPECT_FALSE(korvex_test::file_exists(other)) << "the other file is only read";
+}
+
+// Reads slowed down so that the walk lasts past the half second after which it shows its
+// progress and takes Esc.
+TEST_F(CompareTest, ALongCompareShowsItsProgressAndEscStopsItLeavingAllAsItWas) {
+  const std::string bytes = numbered_bytes(16 << 20);
+  load(bytes);
+  compare_with(dir.write("other.bin", changed_at(bytes, {(16 << 20) - 10})));
+  std::string progress_seen;
+  korvex_test::Shown before;
+  backend.then([this, &progress_seen, &before] {
+    window->text1->set_focus();
+    window->text1->set_selection_start(7);
+    before = shown();
+    faults.on_call = [this, &progress_seen](const std::string& kind) {
+      if (kind == "pread") std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      if (window->stat->caption().rfind("COMPARING", 0) == 0) progress_seen = window->stat->caption();
+    };
+  });
+  backend.key(Key::kF7).key(Key::kEscape).then([this, &before] {
+    faults.on_call = nullptr;
+    EXPECT_EQ(shown(), before) << "the caret where it was";
+    EXPECT_EQ(window->stat->caption(), "READY");
+    EXPECT_EQ(app.shown_forms().size(), 1u) << "no message";
+  });
+  run_script();
+  EXPECT_EQ(progress_seen.substr(0, 10), "COMPARING ");
 }
 
 TEST_F(CompareTest, WithNoFileOpenF6AndF7SaySo) {
