@@ -52,7 +52,9 @@ class Walker {
   // The progress's whole: the bytes to read in [from, to).
   void set_total(std::int64_t from, std::int64_t to) {
     total_ = 0;
-    for (const FileRange& range : ranges_) total_ += std::max<std::int64_t>(0, std::min(range.end, to) - std::max(range.begin, from));
+    for (const FileRange& range : ranges_) {
+      total_ += std::max<std::int64_t>(0, std::min(range.end, to) - std::max(range.begin, from));
+    }
   }
 
   bool differs(std::int64_t offset) {

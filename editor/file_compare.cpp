@@ -112,7 +112,8 @@ FoundDifference difference_between(forms::FileChannels& files, forms::HostFs& ho
   return {found.outcome, found.offset + 1, open_side.size};
 }
 
-CompareRecord record_to_compare_with(forms::FileChannels& files, const std::string& name, const forms::FilePlace& place) {
+CompareRecord record_to_compare_with(forms::FileChannels& files, const std::string& name,
+                                     const forms::FilePlace& place) {
   const ReadChannel other = open_other_file(files, place);
   return {name, place, files.identity(other.number())};
 }

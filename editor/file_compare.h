@@ -52,7 +52,8 @@ FoundDifference difference_between(forms::FileChannels& files, forms::HostFs& ho
 
 // The record of the file at `place`, chosen as `name`, opened as difference_between opens it;
 // raises as it does.
-CompareRecord record_to_compare_with(forms::FileChannels& files, const std::string& name, const forms::FilePlace& place);
+CompareRecord record_to_compare_with(forms::FileChannels& files, const std::string& name,
+                                     const forms::FilePlace& place);
 
 // The bytes of the file at `other_file` from 1-based `first` on, at most `count`, and whether
 // the file ends with them; raises as difference_between does.

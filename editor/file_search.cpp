@@ -63,7 +63,8 @@ std::vector<FileRange> ranges_to_search(forms::HostFs& host, const OpenFile& fil
   if (only_zeros_fixed(pattern)) return {{0, size}};
   std::vector<FileRange> ranges;
   for (const FileRange& data : data_stretches(host, file.fd(), size)) {
-    const FileRange widened{std::max<std::int64_t>(0, data.begin - reach), std::min<std::int64_t>(size, data.end + reach)};
+    const FileRange widened{std::max<std::int64_t>(0, data.begin - reach),
+                            std::min<std::int64_t>(size, data.end + reach)};
     if (!ranges.empty() && widened.begin <= ranges.back().end) {
       ranges.back().end = std::max(ranges.back().end, widened.end);
     } else {

@@ -82,7 +82,8 @@ std::optional<FindRequest> ask_what_to_find(forms::App& app, const FindRequest& 
   return request_of(fields);
 }
 
-std::optional<ReplaceRequest> ask_what_to_replace(forms::App& app, const FindRequest& last, const std::string& last_with) {
+std::optional<ReplaceRequest> ask_what_to_replace(forms::App& app, const FindRequest& last,
+                                                  const std::string& last_with) {
   DialogBox box(app, "ReplaceBox", "Replace", 12, 50, kReplaceHelp,
                 {{"Replace", "&Replace"}, {"ReplaceAll", "Replace &All"}, {"Cancel", "Cancel"}});
   RequestFields fields{};

@@ -24,6 +24,7 @@ struct ReplaceRequest {
 // The Find box with a "Replace with" field below Find what and the buttons Replace (the
 // default), Replace All and Cancel, filled in from `last` and `last_with`; the request as it
 // stands when Replace or Replace All closes it, nullopt for Cancel.
-std::optional<ReplaceRequest> ask_what_to_replace(forms::App& app, const FindRequest& last, const std::string& last_with);
+std::optional<ReplaceRequest> ask_what_to_replace(forms::App& app, const FindRequest& last,
+                                                  const std::string& last_with);
 
 }  // namespace korvex

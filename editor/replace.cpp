@@ -70,8 +70,8 @@ void replace_next(KorvexForm& window, const BytePattern& pattern, const std::str
   SearchResult result;
   {
     SearchProgressView progress(window);
-    result = search_file(window.app().dos().host(), place_for_loaded_file(window), pattern, std::max<std::int64_t>(from, 1),
-                         true, progress.callback());
+    result = search_file(window.app().dos().host(), place_for_loaded_file(window), pattern,
+                         std::max<std::int64_t>(from, 1), true, progress.callback());
   }
   if (result.outcome == SearchResult::Outcome::kStopped) return;
   if (result.outcome == SearchResult::Outcome::kNotFound) {
@@ -82,8 +82,8 @@ void replace_next(KorvexForm& window, const BytePattern& pattern, const std::str
   if (!jump_to(window, result.position, length, kTitle)) return;
   const std::int64_t offset = result.position - block_start(window);
   if (across_block_end || offset + length > static_cast<std::int64_t>(window.text1->text().size())) {
-    window.app().message_box("This match runs past the end of the block: only a match that lies wholly in a block is replaced", 0,
-                             kTitle);
+    window.app().message_box(
+        "This match runs past the end of the block: only a match that lies wholly in a block is replaced", 0, kTitle);
     return;
   }
   replace_at(window, pattern, static_cast<std::size_t>(offset), replacement);
@@ -114,7 +114,8 @@ void ask_and_replace(KorvexForm& window) {
   window.last_match.reset();
   const std::optional<BytePattern> pattern = search_pattern(request->find);
   if (!pattern) {
-    app.message_box(request->find.hex ? "Hex must be byte pairs such as 4D 5A ?? 00" : "Type the text to find", 0, kTitle);
+    app.message_box(request->find.hex ? "Hex must be byte pairs such as 4D 5A ?? 00" : "Type the text to find", 0,
+                    kTitle);
     return;
   }
   const std::optional<std::string> replacement = replacement_bytes(*request);

@@ -210,7 +210,8 @@ TEST_F(CompareTest, WithNoFileOpenF6AndF7SaySo) {
   for (const forms::Event& key : {forms::Event::key_press(Key::kF6), forms::Event::key_press(Key::kF7)}) {
     backend.push(key).then([this] {
       EXPECT_EQ(shown_message().title, "Compare");
-      EXPECT_EQ(without_blanks(shown_message().text), without_blanks("Open a file first: Compare holds the open file against another"));
+      EXPECT_EQ(without_blanks(shown_message().text),
+                without_blanks("Open a file first: Compare holds the open file against another"));
     });
     backend.key(Key::kEnter);
   }

@@ -44,7 +44,9 @@ struct Walk {
   std::int64_t offset;
 };
 
-std::string with(std::string bytes, std::size_t at, const std::string& put) { return bytes.replace(at, put.size(), put); }
+std::string with(std::string bytes, std::size_t at, const std::string& put) {
+  return bytes.replace(at, put.size(), put);
+}
 
 const std::string kBase(40, 'x');  // five chunks
 
@@ -69,7 +71,8 @@ TEST(CompareWalkTest, DifferencesAtChunkBoundariesAtTheShorterEndAndNone) {
       {"a change before the end joins the length difference", {kBase}, {with(kBase, 39, "A") + "tail"}, 0, true,
        Outcome::kFound, 39},
       {"backward from past the shorter end", {kBase + "tail"}, {kBase}, 44, false, Outcome::kFound, 40},
-      {"backward from the shorter end itself", {kBase + "tail"}, {with(kBase, 20, "A")}, 40, false, Outcome::kFound, 20},
+      {"backward from the shorter end itself", {kBase + "tail"}, {with(kBase, 20, "A")}, 40, false, Outcome::kFound,
+       20},
       {"one side empty: the difference starts at the caret", {""}, {"abc"}, 0, true, Outcome::kNone, 0},
       {"one side empty, backward", {""}, {"abc"}, 3, false, Outcome::kFound, 0},
       {"caret past both ends", {kBase}, {kBase}, 50, true, Outcome::kNone, 0},
@@ -106,7 +109,8 @@ TEST(CompareWalkTest, HolesBothShareAreNotReadAndAHoleFacingDataIsCompared) {
   for (const HoleWalk& w : walks) {
     const auto reads = std::make_shared<std::int64_t>(0);
     const std::int64_t caret = w.forward ? 0 : 4000;
-    const DifferenceResult result = find_difference(side_of(w.a, reads), side_of(w.b, reads), caret, w.forward, kChunk, {});
+    const DifferenceResult result =
+        find_difference(side_of(w.a, reads), side_of(w.b, reads), caret, w.forward, kChunk, {});
     EXPECT_EQ(result.outcome, w.outcome) << w.what;
     EXPECT_EQ(result.offset, w.offset) << w.what;
     EXPECT_LE(*reads, 2 * (16 + 8 + 1)) << w.what << ": only the data is read";
