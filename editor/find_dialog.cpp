@@ -88,10 +88,10 @@ std::optional<ReplaceRequest> ask_what_to_replace(forms::App& app, const FindReq
                 {{"Replace", "&Replace"}, {"ReplaceAll", "Replace &All"}, {"Cancel", "Cancel"}});
   RequestFields fields{};
   box.add<forms::Label>("WhatLabel", 1, 1, 1, 12, 0).set_caption("&Find what");
-  fields.what = &text_field(box, "What", 0, 13, 33, 1, last.text);
+  fields.what = &text_field(box, "What", 0, 14, 32, 1, last.text);
   box.add<forms::Label>("WithLabel", 4, 1, 1, 12, 2).set_caption("Replace &with");
-  fields.with = &text_field(box, "With", 3, 13, 33, 3, last_with);
-  add_check_boxes(box, fields, 6, 13, last);
+  fields.with = &text_field(box, "With", 3, 14, 32, 3, last_with);
+  add_check_boxes(box, fields, 6, 14, last);
   const int pressed = box.choose();
   if (pressed == 2) return std::nullopt;
   return ReplaceRequest{request_of(fields), fields.with->text(),
