@@ -3,9 +3,12 @@ with one byte changed near its end, reads both once so that they sit in the page
 then times, in the same run and round by round in a random order, `cmp FILE COPY` and the
 driver that runs the walk of F7 (as programs, start-up included). Prints the median time of
 each, the ratio ours / cmp's, our GB/s, and the driver's memory before and after the walk.
+With --korvex it also starts the program in tmux on the pair, presses F6 and F7, and prints
+its resident memory before F7 and after it has reached the difference, and its peak.
 Fails only when a compare gives a wrong answer, never on timing noise.
 
-    python3 tests/bench/compare_speed.py --driver build/tests/bench/korvex_compare_driver [--mib 1024] [--runs 7]
+    python3 tests/bench/compare_speed.py --driver build/tests/bench/korvex_compare_driver \
+        [--korvex build/startup/korvex] [--mib 1024] [--runs 7]
 """
 
 import argparse
@@ -46,6 +49,41 @@ def warm(path):
             pass
 
 
+def status_kib(pid, field):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    raise RuntimeError(f"no {field} for process {pid}")
+
+
+def program_memory(korvex, path, copy, position):
+    """The real program's VmRSS before F7, VmRSS once F7 reached the difference, and VmHWM."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+    import korvex_tmux  # noqa: E402
+    korvex_tmux.KORVEX = os.path.abspath(korvex)
+    start = str((position - 1) // 1000 * 1000 + 1)
+    with korvex_tmux.Session() as session:
+        os.symlink(path, os.path.join(session.dir, "file.bin"))
+        os.symlink(copy, os.path.join(session.dir, "copy.bin"))
+        session.start(["file.bin"])
+        session.wait_until("PRESS THE ENTER KEY TO GO ON", 7, 0)
+        session.send("Enter")
+        session.wait_until(lambda rows: "READY" in rows[18] and rows[16][16:36].strip() == "1")
+        session.send("F6")
+        session.wait_until(lambda rows: " Compare With " in "".join(rows))
+        session.type("copy.bin")
+        session.send("Enter")
+        session.wait_until(lambda rows: " Compare With " not in "".join(rows) and "READY" in rows[18])
+        before = status_kib(session.pid, "VmRSS")
+        session.send("F7")
+        session.wait_until(lambda rows: rows[16][16:36].strip() == start and "READY" in rows[18], timeout=120)
+        after, peak = status_kib(session.pid, "VmRSS"), status_kib(session.pid, "VmHWM")
+        session.send("M-x")
+        session.wait_for_exit()
+    return before, after, peak
+
+
 def timed(command):
     started = time.perf_counter()
     done = subprocess.run(command, capture_output=True, text=True, env=dict(os.environ, LC_ALL="C"))
@@ -58,6 +96,7 @@ def timed(command):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--driver", required=True)
+    parser.add_argument("--korvex")
     parser.add_argument("--mib", type=int, default=1024)
     parser.add_argument("--runs", type=int, default=7)
     args = parser.parse_args()
@@ -99,6 +138,10 @@ def main():
         print(f"ratio korvex / cmp: {ours / theirs:.2f} ({'at most' if ours <= theirs else 'more than'} 1.0)")
         print(f"driver memory: resident {memory[0]} KiB before the walk, {memory[1]} KiB after it, "
               f"peak {memory[2]} KiB")
+        if args.korvex:
+            before, after, peak = program_memory(args.korvex, path, copy, position)
+            print(f"korvex memory: resident {before} KiB before F7, {after} KiB once F7 reached the "
+                  f"difference, peak {peak} KiB")
     return 0
 
 
