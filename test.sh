@@ -2,8 +2,9 @@
 # Builds KORVEX and runs the tests through ctest: unit tests, end-to-end tests in tmux, the
 # package check, the benchmarks' smoke run and, where clang is there, the fuzzers for a short time.
 #   ./test.sh          the everyday run
-#   ./test.sh --ci     also warnings as errors, the fresh-clone test (a whole build from a clone),
-#                      a sanitizer build of the tests and longer fuzzing
+#   ./test.sh --ci     also warnings as errors, lintian on the package, a sanitizer build of the
+#                      tests, longer fuzzing and the README's two commands on a clone of HEAD in
+#                      a fresh minimal Debian root (scripts/fresh_root.sh; as root)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/scripts/setup.sh"
@@ -14,20 +15,19 @@ if [ "$ci" -eq 1 ]; then korvex_ensure_packages ci; else korvex_ensure_packages 
 jobs="$(korvex_jobs)"
 werror=OFF
 fuzz_seconds=5
-skip=(-LE fresh_clone)
 if [ "$ci" -eq 1 ]; then
   werror=ON
   fuzz_seconds=60
-  skip=()
   export KORVEX_INSTALL_PACKAGE=1
 fi
+started=$(date +%s)
 
 step() { printf '\n== %s\n' "$*"; }
 
 step "build and test ($here/build/test)"
 cmake -S "$here" -B "$here/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEX_WERROR=$werror >/dev/null
 cmake --build "$here/build/test" -j "$jobs"
-ctest --test-dir "$here/build/test" --output-on-failure -j "$jobs" "${skip[@]}"
+ctest --test-dir "$here/build/test" --output-on-failure -j "$jobs"
 
 if [ "$ci" -eq 1 ]; then
   step "sanitizer build of the tests ($here/build/asan)"
@@ -36,7 +36,7 @@ if [ "$ci" -eq 1 ]; then
   cmake --build "$here/build/asan" -j "$jobs"
   # The instrumented program starts and draws several times slower: the end-to-end tests wait longer.
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 KORVEX_E2E_TIMEOUT=30 \
-    ctest --test-dir "$here/build/asan" --output-on-failure -j "$jobs" -LE "package|fresh_clone"
+    ctest --test-dir "$here/build/asan" --output-on-failure -j "$jobs" -LE package
 fi
 
 if command -v clang++ >/dev/null 2>&1; then
@@ -49,4 +49,8 @@ if command -v clang++ >/dev/null 2>&1; then
 else
   step "fuzzers skipped: clang++ is not installed"
 fi
-step "all tests passed"
+if [ "$ci" -eq 1 ]; then
+  step "the README's two commands in a fresh Debian root ($here/build/fresh-root)"
+  "$here/scripts/fresh_root.sh"
+fi
+step "all tests passed ($(($(date +%s) - started)) s)"

@@ -9,16 +9,29 @@ find_program(DPKG_BUILDFLAGS_PROGRAM dpkg-buildflags)
 function(korvex_dpkg_buildflags kind out_var)
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all ${DPKG_BUILDFLAGS_PROGRAM} --get ${kind}
-    OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
+    OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_VARIABLE errors RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
-    set(flags "")
+    message(FATAL_ERROR "${DPKG_BUILDFLAGS_PROGRAM} --get ${kind} failed (${status}): ${errors}")
   endif()
   separate_arguments(flags UNIX_COMMAND "${flags}")
   list(FILTER flags EXCLUDE REGEX "^-O|^-g|^-ffile-prefix-map=")
   set(${out_var} ${flags} PARENT_SCOPE)
 endfunction()
 
-if(KORVEX_HARDENING AND DPKG_BUILDFLAGS_PROGRAM AND NOT KORVEX_SANITIZE AND NOT KORVEX_FUZZ)
+# Why the program is built without the flags, empty when it has them; the package refuses a
+# build without them unless KORVEX_HARDENING is OFF (cmake/KorvexPackage.cmake).
+set(KORVEX_UNHARDENED_REASON "")
+if(NOT KORVEX_HARDENING)
+  set(KORVEX_UNHARDENED_REASON "KORVEX_HARDENING is OFF")
+elseif(KORVEX_SANITIZE OR KORVEX_FUZZ)
+  set(KORVEX_UNHARDENED_REASON "it is a sanitizer or fuzzer build: package a build without KORVEX_SANITIZE and KORVEX_FUZZ")
+elseif(NOT DPKG_BUILDFLAGS_PROGRAM)
+  set(KORVEX_UNHARDENED_REASON
+      "dpkg-buildflags was not found when it was configured: install the Debian package dpkg-dev and configure it again")
+  message(STATUS "dpkg-buildflags (Debian package dpkg-dev) not found: building without the hardening flags")
+endif()
+
+if(KORVEX_UNHARDENED_REASON STREQUAL "")
   korvex_dpkg_buildflags(CPPFLAGS preprocessor_flags)
   korvex_dpkg_buildflags(CXXFLAGS compiler_flags)
   korvex_dpkg_buildflags(LDFLAGS linker_flags)

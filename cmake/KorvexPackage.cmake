@@ -1,6 +1,8 @@
 # Installing and packaging: the executable, its manual page, the licence and a changelog,
 # and a Debian package whose run-time dependencies (the C library and ncurses; the C++ run
-# time is linked in) come from dpkg-shlibdeps.
+# time is linked in) come from dpkg-shlibdeps. cpack refuses to make the package without
+# dpkg-shlibdeps, or from a build that lacks the hardening flags although KORVEX_HARDENING is
+# ON (cmake/korvex_package_check.cmake).
 
 find_program(GZIP_PROGRAM gzip REQUIRED)
 set(KORVEX_RELEASE_DATE "Mon, 21 Dec 2026 12:00:00 +0000" CACHE STRING "Date of the release, as in a Debian changelog")
@@ -67,11 +69,10 @@ set(CPACK_STRIP_FILES TRUE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-find_program(DPKG_SHLIBDEPS_PROGRAM dpkg-shlibdeps)
-if(DPKG_SHLIBDEPS_PROGRAM)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-else()
-  message(STATUS "dpkg-shlibdeps (Debian package dpkg-dev) not found: the package's Depends are written by hand")
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libtinfo6 (>= 6)")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Read by cmake/korvex_package_check.cmake when cpack runs.
+if(KORVEX_HARDENING AND KORVEX_UNHARDENED_REASON)
+  set(CPACK_KORVEX_UNHARDENED_REASON "${KORVEX_UNHARDENED_REASON}")
 endif()
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/korvex_package_check.cmake)
 include(CPack)

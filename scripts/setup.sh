@@ -2,10 +2,16 @@
 # As root with apt-get they are installed; otherwise the missing ones are named and the
 # script stops.
 
+# Installed without the packages they only recommend: each list names everything the build
+# and the tests use, also where it is only recommended (clang's run-time archives for the
+# fuzzers, libclang-rt-dev) or where a tool needs another one (cpack's dependency list needs
+# dpkg-shlibdeps of dpkg-dev and file).
 korvex_build_packages=(cmake make g++ libncurses-dev)
-korvex_test_packages=(libgtest-dev libbenchmark-dev tmux python3 clang groff-base man-db strace)
-# CI also checks the Debian package: its Depends from dpkg-shlibdeps, its policy with lintian.
-korvex_ci_packages=(dpkg-dev lintian)
+korvex_test_packages=(libgtest-dev libbenchmark-dev tmux python3 clang libclang-rt-dev groff-base man-db strace
+                      dpkg-dev file)
+# CI also checks the package's policy with lintian and runs the README's commands in a fresh
+# Debian root made with debootstrap.
+korvex_ci_packages=(lintian debootstrap debian-archive-keyring)
 
 korvex_missing_packages() {
   local package

@@ -3,8 +3,10 @@
 # puts the executable, the manual page, the copyright file and the changelog under the
 # prefix, and the Debian package holds them, depends only on ncurses and the C library,
 # carries the version the installed program prints and, where lintian is installed, passes
-# `lintian --pedantic` without an error or a warning. With KORVEX_INSTALL_PACKAGE=1 (CI, as
-# root) the package is also installed with dpkg, run and removed again.
+# `lintian --pedantic` without an error or a warning. Its Depends cover what the executable
+# needs and the executable has the hardening flags; without dpkg-dev's tools cpack refuses to
+# make a package at all. With KORVEX_INSTALL_PACKAGE=1 (CI, as root) the package is also
+# installed with dpkg, run and removed again.
 #   check_package.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source_dir=$1
@@ -38,6 +40,57 @@ package_version=$(dpkg-deb -f "$deb" Version)
 depends=$(dpkg-deb -f "$deb" Depends)
 leftover=$(tr ',' '\n' <<<"$depends" | sed 's/(.*)//; s/ //g' | grep -v -E '^(libc6|libncursesw6|libtinfo6)$' || true)
 [ -z "$leftover" ] || fail "the package depends on more than ncurses and libc: $depends"
+
+# Each library the executable loads is a dependency, the C library from the newest symbol
+# version it asks for on.
+dpkg-deb -x "$deb" "$work/unpacked"
+executable="$work/unpacked/usr/bin/korvex"
+for library in $(readelf -d "$executable" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'); do
+  case "$library" in
+    libc.so.6 | ld-linux-*) package=libc6 ;;
+    libtinfo.so.6) package=libtinfo6 ;;
+    libncursesw.so.6) package=libncursesw6 ;;
+    *) fail "the executable loads $library, which the check does not know" ;;
+  esac
+  grep -q -E "(^|, )$package( |,|$)" <<<"$depends" || fail "the executable loads $library, Depends lacks $package: $depends"
+done
+newest_glibc=$(readelf -V --wide "$executable" | grep -o -E 'Name: GLIBC_[0-9.]+' | sed 's/.*GLIBC_//' | sort -V | tail -n 1)
+declared_libc=$(sed -n 's/.*libc6 (>= \([^)]*\)).*/\1/p' <<<"$depends")
+[ -n "$declared_libc" ] || fail "Depends gives no version of libc6: $depends"
+dpkg --compare-versions "$declared_libc" ge "$newest_glibc" ||
+  fail "the executable needs GLIBC_$newest_glibc, Depends says libc6 (>= $declared_libc)"
+readelf -d "$executable" | grep -q 'BIND_NOW' || fail "the packaged executable is not bound at once (no hardening flags)"
+symbols=$(readelf --dyn-syms --wide "$executable")
+grep -q '__stack_chk_fail' <<<"$symbols" || fail "the packaged executable has no stack protector (no hardening flags)"
+grep -q -E '__[a-z]+_chk' <<<"$symbols" || fail "the packaged executable calls no fortified function (no hardening flags)"
+
+# Without dpkg-dev's dpkg-shlibdeps and dpkg-buildflags: the programs of PATH but those two,
+# and CMake told not to look in the system's folders.
+mkdir "$work/bin"
+IFS=: read -r -a path_folders <<<"$PATH"
+for folder in "${path_folders[@]}"; do
+  for program in "$folder"/*; do
+    name=${program##*/}
+    case "$name" in dpkg-shlibdeps | dpkg-buildflags) continue ;; esac
+    [ -x "$program" ] && [ ! -e "$work/bin/$name" ] && ln -s "$program" "$work/bin/$name"
+  done
+done
+ignored="$(IFS=';'; echo "${path_folders[*]}");/usr/bin;/bin;/usr/sbin;/sbin;/usr/local/bin;/usr/local/sbin"
+without_dpkg_dev() { PATH="$work/bin" "$@"; }
+
+refused=$(cd "$build_dir" && without_dpkg_dev cpack -G DEB -B "$work/refused" -D "CMAKE_IGNORE_PATH=$ignored" 2>&1) &&
+  fail "without dpkg-shlibdeps cpack still made a package"
+grep -q 'install the Debian package dpkg-dev' <<<"$refused" || fail "cpack without dpkg-shlibdeps did not say why: $refused"
+! ls "$work"/refused/*.deb >/dev/null 2>&1 || fail "without dpkg-shlibdeps cpack left a package behind"
+
+configured=$(without_dpkg_dev cmake -S "$source_dir" -B "$work/unhardened" -DKORVEX_TESTS=OFF -DKORVEX_BENCHMARKS=OFF \
+  "-DCMAKE_IGNORE_PATH=$ignored" 2>&1) || fail "the build does not configure without dpkg-dev: $configured"
+grep -q 'building without the hardening flags' <<<"$configured" ||
+  fail "configuring without dpkg-buildflags did not say that the hardening flags are left out"
+refused=$(cd "$work/unhardened" && without_dpkg_dev cpack -G DEB -B "$work/refused" -D "CMAKE_IGNORE_PATH=$ignored" 2>&1) &&
+  fail "cpack packaged a build without the hardening flags"
+grep -q 'this build has no hardening flags and is not packaged' <<<"$refused" ||
+  fail "cpack of a build without the hardening flags did not say why: $refused"
 
 if command -v lintian >/dev/null 2>&1; then
   lintian --pedantic -I "$deb" >"$work/lintian.out" 2>"$work/lintian.err" || true
