@@ -84,7 +84,9 @@ void go_to_difference(KorvexForm& window, bool forward) {
 
 }  // namespace
 
-void show_differences(KorvexForm& window) {
+void show_differences(KorvexForm& window) { show_differences(window, block_start(window)); }
+
+void show_differences(KorvexForm& window, std::int64_t first) {
   forms::TextBox& block = *window.text1;
   if (!window.compare_record || window.hold_filename->caption().empty()) {
     block.set_counterpart(std::nullopt);
@@ -93,8 +95,7 @@ void show_differences(KorvexForm& window) {
   // Room for the block to grow by typing before the file has to be read again.
   const auto wanted = static_cast<std::int64_t>(block.text().size()) + kBlockLimit;
   try {
-    block.set_counterpart(bytes_of_other_file(window.app().files(), window.compare_record->place,
-                                              block_start(window), wanted));
+    block.set_counterpart(bytes_of_other_file(window.app().files(), window.compare_record->place, first, wanted));
   } catch (const forms::RuntimeError&) {
     block.set_counterpart(std::nullopt);
   }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "editor/korvex_form.h"
@@ -19,6 +20,7 @@ class WindowSnapshot {
   explicit WindowSnapshot(KorvexForm& window)
       : window_(window),
         text_(window.text1->text()),
+        counterpart_(window.text1->counterpart()),
         selection_start_(window.text1->selection_start()),
         selection_length_(window.text1->selection_length()) {
     const auto labels = figure_labels();
@@ -27,6 +29,7 @@ class WindowSnapshot {
 
   void restore() const {
     window_.text1->set_text(text_);
+    window_.text1->set_counterpart(counterpart_);
     window_.text1->set_selection_start(selection_start_);
     window_.text1->set_selection_length(selection_length_);
     const auto labels = figure_labels();
@@ -42,6 +45,7 @@ class WindowSnapshot {
 
   KorvexForm& window_;
   std::string text_;
+  std::optional<forms::TextBox::Counterpart> counterpart_;  // the marks of a compare
   int selection_start_;
   int selection_length_;
   std::array<std::string, 10> captions_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -161,6 +162,15 @@ TEST_F(CompareTest, CancelEndsComparingAndAMissingOtherFileIsSaidNotMade) {
   const std::string other = dir.write("other.bin", changed_at(bytes, {3}));
   compare_with(other);
   backend.then([this] { EXPECT_EQ(marks(0, 4), "..x."); });
+  // A load that fails puts the block back with its marks.
+  backend.then([this] { faults.fail_every("pread", EIO); }).alt('N').then([this] {
+    EXPECT_EQ(shown_message().text, "Device I/O error");
+  });
+  backend.key(Key::kEnter).then([this] {
+    faults.reset();
+    EXPECT_EQ(window->start_byte->caption(), " 1");
+    EXPECT_EQ(marks(0, 4), "..x.");
+  });
   backend.key(Key::kF6).key(Key::kEscape).then([this] {
     EXPECT_FALSE(window->compare_record.has_value());
     EXPECT_EQ(marks(0, 4), "....");
