@@ -25,8 +25,8 @@ void load_block(KorvexForm& window, int channel, const forms::FilePlace& place, 
   inspect_first_character(window);
   window.text1->set_focus();
   window.stat->set_caption("READY");
-  window.load_record =
-      LoadRecord{window.hold_filename->caption(), place, identity, first, block.count, window.text1->text()};
+  window.set_load_record(
+      LoadRecord{window.hold_filename->caption(), place, identity, first, block.count, window.text1->text()});
 }
 
 }  // namespace korvex

@@ -17,10 +17,10 @@ std::size_t next_match_in(const BytePattern& pattern, std::string_view text, std
   return matcher.find(folded(matcher, text), from);
 }
 
-TextChange replace_all_in(const BytePattern& pattern, std::string_view text, std::string_view replacement) {
+Replacements replace_all_in(const BytePattern& pattern, std::string_view text, std::string_view replacement) {
   const PatternMatcher matcher(pattern);
   const std::string bytes = folded(matcher, text);
-  TextChange change;
+  Replacements change;
   std::size_t at = matcher.find(bytes);
   if (at == std::string_view::npos) return change;
   change.from = at;

@@ -14,7 +14,7 @@ namespace korvex {
 std::size_t next_match_in(const BytePattern& pattern, std::string_view text, std::size_t from);
 
 // One change of a text: the offsets [from, to) give way to `bytes`.
-struct TextChange {
+struct Replacements {
   std::size_t from = 0;
   std::size_t to = 0;
   std::string bytes;
@@ -23,6 +23,6 @@ struct TextChange {
 
 // Every match in `text`, taken from the start without overlapping the one before, replaced
 // by `replacement`, as one change from the first match's start to the last one's end.
-TextChange replace_all_in(const BytePattern& pattern, std::string_view text, std::string_view replacement);
+Replacements replace_all_in(const BytePattern& pattern, std::string_view text, std::string_view replacement);
 
 }  // namespace korvex

@@ -43,7 +43,7 @@ std::optional<std::string> replacement_bytes(const ReplaceRequest& request) {
 void replace_at(KorvexForm& window, const BytePattern& pattern, std::size_t offset, const std::string& replacement) {
   forms::TextBox& block = *window.text1;
   const auto from = static_cast<int>(offset);
-  block.edit(from, from + static_cast<int>(pattern.bytes.size()), replacement);
+  block.edit(from, from + static_cast<int>(pattern.bytes.size()), replacement, forms::TextEdit::Kind::kReplaced);
   const std::size_t after = offset + replacement.size();
   const std::size_t next = next_match_in(pattern, block.text(), after);
   if (next != kNone) {
@@ -90,12 +90,13 @@ void replace_next(KorvexForm& window, const BytePattern& pattern, const std::str
 }
 
 void replace_all(KorvexForm& window, const BytePattern& pattern, const std::string& replacement) {
-  const TextChange change = replace_all_in(pattern, window.text1->text(), replacement);
+  const Replacements change = replace_all_in(pattern, window.text1->text(), replacement);
   if (change.matches == 0) {
     window.app().message_box("Not found in the block", 0, kTitle);
     return;
   }
-  window.text1->edit(static_cast<int>(change.from), static_cast<int>(change.to), change.bytes);
+  window.text1->edit(static_cast<int>(change.from), static_cast<int>(change.to), change.bytes,
+                     forms::TextEdit::Kind::kReplaced);
   window.text1->set_focus();
   inspect_or_show_empty(window, static_cast<float>(window.text1->selection_start() + 1));
   window.app().message_box(change.matches == 1 ? std::string("1 match replaced in the block")

@@ -169,6 +169,22 @@ void FileChannels::put_byte(int channel, std::int64_t position, std::uint8_t byt
   open.binary->put(offset, byte);
 }
 
+bool FileChannels::can_read(int channel) const {
+  const Channel& open = opened(channel);
+  if (!open.binary) raise_error(kBadFileNameOrNumber);
+  return open.binary->can_read();
+}
+
+void FileChannels::cut(int channel, std::int64_t length) {
+  Channel& open = opened(channel);
+  if (!open.binary) raise_error(kBadFileNameOrNumber);
+  if (length < 0) raise_error(kIllegalFunctionCall);
+  if (!open.binary->can_write()) raise_error(kPermissionDenied);
+  // What is cut off is read first, to be put back on failure.
+  if (!open.binary->can_read()) raise_error(kPathFileAccessError);
+  open.binary->cut(static_cast<off_t>(length));
+}
+
 void FileChannels::print_line(int channel, std::string_view text) {
   Channel& open = opened(channel);
   if (!open.output) raise_error(kBadFileNameOrNumber);

@@ -110,6 +110,14 @@ class FileChannels {
   // read-only).
   void put_byte(int channel, std::int64_t position, std::uint8_t byte);
 
+  // Whether the binary channel can be read (it was not opened write-only).
+  bool can_read(int channel) const;
+
+  // Makes the file `length` bytes long at close, after the written bytes, where it is
+  // longer then (binary channels; error 70 when opened read-only, 5 below 0). The bytes cut
+  // off are put back when the close fails.
+  void cut(int channel, std::int64_t length);
+
   // Writes the bytes of a text followed by CR LF (output channels).
   void print_line(int channel, std::string_view text);
 

@@ -19,7 +19,7 @@ struct ReplaceAll {
   int matches;
 };
 
-std::string applied(const std::string& text, const TextChange& change) {
+std::string applied(const std::string& text, const Replacements& change) {
   if (change.matches == 0) return text;
   return text.substr(0, change.from) + change.bytes + text.substr(change.to);
 }
@@ -40,7 +40,7 @@ TEST(BlockReplaceTest, ReplaceAllWithAndWithoutWildcards) {
   for (const ReplaceAll& c : cases) {
     const std::optional<BytePattern> pattern = search_pattern(c.find);
     ASSERT_TRUE(pattern.has_value()) << c.find.text;
-    const TextChange change = replace_all_in(*pattern, c.text, c.replacement);
+    const Replacements change = replace_all_in(*pattern, c.text, c.replacement);
     EXPECT_EQ(change.matches, c.matches) << c.find.text << " in " << c.text;
     EXPECT_EQ(applied(c.text, change), c.result) << c.find.text << " in " << c.text;
   }

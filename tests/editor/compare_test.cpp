@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -162,12 +165,15 @@ TEST_F(CompareTest, CancelEndsComparingAndAMissingOtherFileIsSaidNotMade) {
   const std::string other = dir.write("other.bin", changed_at(bytes, {3}));
   compare_with(other);
   backend.then([this] { EXPECT_EQ(marks(0, 4), "..x."); });
-  // A load that fails puts the block back with its marks.
-  backend.then([this] { faults.fail_every("pread", EIO); }).alt('N').then([this] {
-    EXPECT_EQ(shown_message().text, "Device I/O error");
+  // A load that fails puts the block back with its marks: a directory in the file's place.
+  backend.then([this] {
+    ASSERT_EQ(::rename(path.c_str(), (path + ".away").c_str()), 0);
+    ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
   });
+  backend.alt('N').then([this] { EXPECT_EQ(shown_message().text, "Path/File access error"); });
   backend.key(Key::kEnter).then([this] {
-    faults.reset();
+    ASSERT_EQ(::rmdir(path.c_str()), 0);
+    ASSERT_EQ(::rename((path + ".away").c_str(), path.c_str()), 0);
     EXPECT_EQ(window->start_byte->caption(), " 1");
     EXPECT_EQ(marks(0, 4), "..x.");
   });

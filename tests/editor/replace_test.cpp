@@ -111,6 +111,30 @@ TEST_F(ReplaceTest, AMatchInAnotherBlockIsReachedAsFindReachesItAskingBeforeEdit
   EXPECT_EQ(bytes_at(path, 1, 1), bytes.substr(0, 1)) << "the dropped edit stays dropped";
 }
 
+TEST_F(ReplaceTest, EachReplaceIsOneStepOfUndoApartFromTypingAroundIt) {
+  load("cat cat cat");
+  backend.then([this] { window->text1->set_focus(); }).type("a");
+  replace("cat", "dog", false, true);
+  expect_message("3 matches replaced in the block", "all");
+  backend.then([this] { window->text1->set_selection_start(5); });
+  replace("dog", "cow", false, false);
+  expect_block("adog cow dog", 9, 3, "the next one selected");
+  backend.key(Key::kEnd, forms::kCtrl).type("b");
+  expect_block("adog cow dogb", 13, 0, "typed, replaced all, replaced one, typed");
+  press_ctrl('Z');
+  expect_block("adog cow dog", 12, 0, "the typing after it");
+  press_ctrl('Z');
+  expect_block("adog dog dog", 5, 0, "the one replacement");
+  press_ctrl('Z');
+  expect_block("acat cat cat", 1, 0, "Replace All, in one step");
+  press_ctrl('Z');
+  expect_block("cat cat cat", 0, 0, "the typing before it");
+  press_ctrl('Y');
+  press_ctrl('Y');
+  expect_block("adog dog dog", 12, 0, "redone");
+  run_script();
+}
+
 TEST_F(ReplaceTest, WhatCannotBeUsedIsSaidAndChangesNothing) {
   load("abc");
   const struct {
