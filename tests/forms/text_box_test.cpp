@@ -317,6 +317,14 @@ TEST(TextBox, BytesThatDifferFromTheirCounterpartsAreDrawnOnTheDifferenceColour)
   EXPECT_EQ(selected.at(0, 1).back, kBlack);
   box.set_counterpart(std::nullopt);
   EXPECT_EQ(paint(box).at(0, 5).back, kLightGrey);
+
+  box.set_selection_start(0);
+  box.set_marked_against(std::string("abcdeXgh"));  // byte 5 edited
+  box.set_counterpart(TextBox::Counterpart{"abcdeXgh", true});
+  const Screen both = paint(box);
+  EXPECT_EQ(both.at(0, 5).fore, kRed) << "an edit that differs from its counterpart: red letters";
+  EXPECT_EQ(both.at(0, 5).back, kYellow) << "on the difference colour";
+  EXPECT_EQ(both.at(0, 4).back, kLightGrey);
 }
 
 TEST(TextBox, CursorShowsTheOverwriteModeAndLeavesWithTheView) {
