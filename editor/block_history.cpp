@@ -19,6 +19,7 @@ StepKind step_kind(forms::TextEdit::Kind kind) {
     case Kind::kErasedAfter: return StepKind::kDelete;
     case Kind::kPasted: return StepKind::kPaste;
     case Kind::kByteCode: return StepKind::kByteCode;
+    case Kind::kReplaced: return StepKind::kReplace;
   }
   return StepKind::kTyping;
 }

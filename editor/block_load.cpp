@@ -1,6 +1,7 @@
 #include "editor/block_load.h"
 
 #include "editor/block_read.h"
+#include "editor/compare.h"
 #include "editor/korvex_form.h"
 #include "editor/load_record.h"
 #include "editor/readings.h"
@@ -11,10 +12,13 @@ namespace korvex {
 void load_block(KorvexForm& window, int channel, const forms::FilePlace& place, std::int64_t first,
                 std::int64_t limit) {
   forms::FileChannels& files = window.app().files();
+  window.text1->set_counterpart(std::nullopt);  // the old block's, until the new one is read
   window.text1->set_text("");
   const BlockRead block = read_block(files, channel, *window.text1, first, limit);
   const forms::FileIdentity identity = files.identity(channel);
   files.close(channel);
+  // Before the figures change: reading the compared file shows the labels changed so far.
+  show_differences(window, first);
   window.start_byte->set_caption(forms::decimal_text(first));
   window.amount->set_caption(forms::decimal_text(block.count));
   window.end_byte->set_caption(forms::decimal_text(first + block.count - 1));

@@ -74,7 +74,7 @@ void EditHistory::record_edit(StepKind kind, TextChange change, bool follows_edi
     step.text = std::move(change);
     push(std::move(step));
   }
-  run_open_ = kind != StepKind::kByteCode;
+  run_open_ = kind != StepKind::kByteCode && kind != StepKind::kReplace;
   last_change_ = now;
 }
 

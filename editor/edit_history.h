@@ -26,7 +26,7 @@ class EditHistory {
   // same kind, `follows_edit` (nothing came between), goes on where the run stopped
   // (typing and pastes after it, Backspace before it, Delete at its place; never over a
   // selection) and comes within kPause of the run's last change. Otherwise it is a new
-  // step, and the start of a run unless it is a byte code.
+  // step, and the start of a run unless it is a byte code or a replacement.
   void record_edit(StepKind kind, TextChange change, bool follows_edit, Time now);
 
   // A step that no key builds (Clear, a load, a Save): it ends the run.

@@ -25,10 +25,11 @@ enum class StepKind : std::uint8_t {
   kClear,      // Clear
   kLoad,       // another block loaded: Open File, Next, Prev, Go To, Find
   kSave,       // the write-back
+  kReplace,    // one Replace or Replace All
 };
 
 // The kinds that are changes of the text alone, kept as a TextChange.
-constexpr bool is_text_change(StepKind kind) { return kind <= StepKind::kClear; }
+constexpr bool is_text_change(StepKind kind) { return kind <= StepKind::kClear || kind == StepKind::kReplace; }
 
 // At offset `from` the bytes `removed` gave way to `inserted`.
 struct TextChange {

@@ -2,6 +2,7 @@
 
 #include "editor/block_history.h"
 #include "editor/block_positions.h"
+#include "editor/compare.h"
 #include "editor/handlers.h"
 
 namespace korvex {
@@ -14,7 +15,7 @@ using forms::TextBox;
 namespace {
 
 constexpr const char* kMainWindowHelp =
-    "Keys of the main window\n"
+    "Keys of the main window (the manual: man korvex)\n"
     "\n"
     "Tab, Shift+Tab   next / previous button or the block\n"
     "Alt+O  Open File            Alt+N  Next block\n"
@@ -24,15 +25,15 @@ constexpr const char* kMainWindowHelp =
     "Ctrl+G Go To a position     Ctrl+F Find text or bytes\n"
     "F3     Find the next match  Shift+F3 the one before\n"
     "F4     Values at the caret  Alt+Left back before the jump\n"
+    "Ctrl+R Replace in the block F6     Compare with a file\n"
+    "F7     Next difference      Shift+F7 the one before\n"
     "Ctrl+Z Undo (Alt+Backspace) Ctrl+Y Redo  Alt+Z Suspend\n"
     "F2     hex view: 0-9 A-F edit, Insert 00, Ctrl+T glyphs\n"
     "\n"
     "In the block: arrows, Home, End, PgUp, PgDn,\n"
     "Ctrl+Home, Ctrl+End move the caret; Insert switches\n"
     "overwrite on and off; Enter inserts CR LF.\n"
-    "Ctrl+V and 3 digits (000-255) or x and 2 hex digits\n"
-    "(Ctrl+V x41) type the byte with that code.\n"
-    "The manual: man korvex";
+    "Ctrl+V and 000-255, or x and 2 hex digits: that byte.";
 
 constexpr int kCyan = forms::kCyan;
 constexpr int kLightGrey = forms::kLightGrey;
@@ -147,6 +148,7 @@ void KorvexForm::bind_handlers() {
   start_byte->on_change = [this] { tell_block_positions(*this); };
   file_size->on_change = [this] { tell_block_positions(*this); };
   key_preview = [this](const forms::Event& event) { return take_shortcut(event); };
+  text1->on_change = [this] { follow_block_growth(*this); };
   text1->set_byte_codes(true);
 }
 
@@ -159,6 +161,10 @@ bool KorvexForm::take_shortcut(const forms::Event& event) {
   }
   if (ctrl_letter && event.byte == 'F') {
     find_key(*this);
+    return true;
+  }
+  if (ctrl_letter && event.byte == 'R') {
+    replace_key(*this);
     return true;
   }
   const bool alt_backspace = event.key == forms::Key::kBackspace && event.modifiers == forms::kAlt;
@@ -180,6 +186,14 @@ bool KorvexForm::take_shortcut(const forms::Event& event) {
   }
   if (event.key == forms::Key::kF3 && (event.modifiers & ~forms::kShift) == 0) {
     find_again_key(*this, (event.modifiers & forms::kShift) == 0);
+    return true;
+  }
+  if (event.key == forms::Key::kF6 && event.modifiers == 0) {
+    compare_key(*this);
+    return true;
+  }
+  if (event.key == forms::Key::kF7 && (event.modifiers & ~forms::kShift) == 0) {
+    difference_key(*this, (event.modifiers & forms::kShift) == 0);
     return true;
   }
   if (event.key == forms::Key::kF4 && event.modifiers == 0) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "editor/caret_history.h"
+#include "editor/file_compare.h"
 #include "editor/edit_history.h"
 #include "editor/find_request.h"
 #include "editor/load_record.h"
@@ -72,6 +73,10 @@ class KorvexForm : public forms::Form {
     std::int64_t position = 0;
   };
   std::optional<Match> last_match;
+  std::string last_replacement;  // what Replace last put in, as typed
+
+  // The file F6 chose to compare the open file with; none while nothing is compared.
+  std::optional<CompareRecord> compare_record;
 
   // The last load's host file, its identity and its block as read; not part of the stored
   // design. Setting it marks text1's bytes that differ from that block.

@@ -1,5 +1,6 @@
 #include "editor/window_picture.h"
 
+#include "editor/compare.h"
 #include "editor/korvex_form.h"
 
 namespace korvex {
@@ -40,6 +41,7 @@ void show_picture(KorvexForm& window, const WindowPicture& picture) {
   const auto labels = picture_labels(window);
   for (std::size_t i = 0; i < labels.size(); ++i) labels[i]->set_caption(picture.captions[i]);
   window.set_load_record(picture.record);
+  show_differences(window);  // against the file compared with now
 }
 
 }  // namespace korvex

@@ -32,7 +32,7 @@ struct WindowPicture {
 WindowPicture picture_of(KorvexForm& window);
 
 // The block, its caret and view, every figure and reading and the load record as in the
-// picture; stat is left as it is.
+// picture, and the block's marks of a compare made anew; stat is left as it is.
 void show_picture(KorvexForm& window, const WindowPicture& picture);
 
 }  // namespace korvex

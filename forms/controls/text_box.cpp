@@ -314,27 +314,46 @@ void TextBox::paint(Painter& painter) const {
   const std::vector<ByteRange>& marked = marks();
   auto mark = std::lower_bound(marked.begin(), marked.end(), first,
                                [](const ByteRange& range, int offset) { return range.to <= offset; });
+  const auto difference_back = static_cast<std::uint8_t>(difference_colour_);
   const std::string_view text = text_;
   for (int row = 0; row < rows; ++row) {
     const int row_start = first + row * columns;
     if (row_start >= length()) return;
     const int row_end = std::min(row_start + columns, length());
-    // The row in runs of one look: the selection's and the marks' ends split it.
+    // The row in runs of one look: the selection's and the marks' ends, and the changes
+    // between bytes that differ from their counterparts and bytes that do not, split it.
     for (int from = row_start; from < row_end;) {
       while (mark != marked.end() && mark->to <= from) ++mark;
       const bool selected = from >= selected_from && from < selected_to;
       const bool in_mark = mark != marked.end() && mark->from <= from;
+      const bool differs = differs_at(from);
       int to = row_end;
       if (from < selected_from) to = std::min(to, selected_from);
       if (selected) to = std::min(to, selected_to);
       if (mark != marked.end()) to = std::min(to, in_mark ? mark->to : mark->from);
+      if (counterpart_) to = std::min(to, same_difference_until(from, to, differs));
       const std::uint8_t ink = in_mark ? marked_fore : fore;
+      const std::uint8_t cell_back = differs ? difference_back : back;
       painter.text(area.top + row, area.left + (from - row_start),
                    text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)),
-                   selected ? back : ink, selected ? ink : back);
+                   selected ? cell_back : ink, selected ? ink : cell_back);
       from = to;
     }
   }
+}
+
+bool TextBox::differs_at(int offset) const {
+  if (!counterpart_ || offset < 0 || offset >= length()) return false;
+  const std::string& bytes = counterpart_->bytes;
+  const auto at = static_cast<std::size_t>(offset);
+  if (at >= bytes.size()) return counterpart_->ends_there;
+  return text_[at] != bytes[at];
+}
+
+int TextBox::same_difference_until(int from, int to, bool differs) const {
+  int at = from + 1;
+  while (at < to && differs_at(at) == differs) ++at;
+  return at;
 }
 
 std::optional<Cursor> TextBox::cursor() const {

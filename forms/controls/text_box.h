@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "forms/controls/byte_code_entry.h"
@@ -32,6 +33,7 @@ struct TextEdit {
     kErasedAfter,   // Delete
     kPasted,        // a character or line end of a paste
     kByteCode,      // the byte of Ctrl+V and its code
+    kReplaced,      // a replacement made through edit(), such as Replace's: never part of a run
   };
   Kind kind = Kind::kTyped;
   int from = 0;
@@ -90,6 +92,20 @@ class TextBox : public Control {
   void set_mark_colour(int colour) { mark_colour_ = colour; }
   // The marked bytes as painted now, worked out once after each change of either text.
   const std::vector<ByteRange>& marks() const;
+
+  // Bytes to hold the text against offset by offset, such as those of another file at the
+  // same places. A byte of the text is drawn on the difference colour where it differs from
+  // its counterpart, or where it has none and `ends_there` says the counterpart's source ends
+  // with `bytes`; past them otherwise nothing is known and nothing is marked. None: nothing is.
+  struct Counterpart {
+    std::string bytes;
+    bool ends_there = false;
+  };
+  const std::optional<Counterpart>& counterpart() const { return counterpart_; }
+  void set_counterpart(std::optional<Counterpart> counterpart) { counterpart_ = std::move(counterpart); }
+  int difference_colour() const { return difference_colour_; }
+  void set_difference_colour(int colour) { difference_colour_ = colour; }
+  bool differs_at(int offset) const;  // drawn on the difference colour
 
   // Whether Ctrl+V and a code types any byte (ByteCodeEntry); off unless set.
   bool byte_codes() const { return byte_codes_; }
@@ -153,6 +169,8 @@ class TextBox : public Control {
   // when the text changed (not Change) and returns whether it did.
   bool replace(int from, int to, std::string_view bytes, TextEdit::Kind kind);
   void selection_set();  // the caret or selection was set from outside
+  // The end of the run from `from` (before `to`) whose bytes all differ or all do not.
+  int same_difference_until(int from, int to, bool differs) const;
   int movement_target(Key key, bool ctrl) const;
   void move_caret(int offset, bool extend);
   void scroll_to_caret();
@@ -180,6 +198,8 @@ class TextBox : public Control {
   int mark_colour_ = kRed;
   mutable std::vector<ByteRange> marks_;
   mutable bool marks_current_ = false;
+  std::optional<Counterpart> counterpart_;
+  int difference_colour_ = kYellow;
   bool hex_view_ = false;
   bool in_glyphs_ = false;  // hex view: the caret is in the glyph column
   int digit_ = 0;           // hex view: the digit of the hex column the caret stands on

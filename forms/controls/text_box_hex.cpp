@@ -2,6 +2,7 @@
 // else of the box (the selection, movement, scrolling, Backspace and Delete) is the
 // character view's own, on a grid of 16 bytes to a row.
 #include <algorithm>
+#include <utility>
 
 #include "forms/controls/app.h"
 #include "forms/controls/text_box.h"
@@ -122,11 +123,13 @@ void TextBox::paint_hex(Painter& painter) const {
   const auto fore = static_cast<std::uint8_t>(fore_colour());
   const auto back = static_cast<std::uint8_t>(back_colour());
   const auto marked_fore = static_cast<std::uint8_t>(mark_colour_);
+  const auto difference_back = static_cast<std::uint8_t>(difference_colour_);
   // The selection shows while the box has the focus; a box outside any form always shows it.
   const bool selection_shown = form() == nullptr || has_focus();
   const int selected_from = selection_shown ? selection_start() : 0;
   const int selected_to = selection_shown ? selection_end() : 0;
   const std::vector<ByteRange>& marked = marks();
+  auto mark = marked.begin();
   const std::string_view text = text_;
   HexLayout::Cells cells;
   for (int row = 0; row < area.height; ++row) {
@@ -135,35 +138,33 @@ void TextBox::paint_hex(Painter& painter) const {
     const std::string_view bytes = text.substr(static_cast<std::size_t>(row_start), kRow);
     const int row_end = row_start + static_cast<int>(bytes.size());
     layout.write_row(cells, first_position_ + static_cast<std::uint64_t>(row_start), bytes);
+    const int top = area.top + row;
     const std::string_view shown(cells.data(), static_cast<std::size_t>(layout.width()));
-    painter.text(area.top + row, area.left, shown, fore, back);
-    // The bytes [from, to) of the row in both columns; the blanks between them too when
-    // `with_gaps` (the selection's), otherwise each byte's digits alone, so that a mark
-    // never changes a blank.
-    const auto repaint = [&](int from, int to, std::uint8_t ink, std::uint8_t paper, bool with_gaps) {
-      from = std::max(from, row_start) - row_start;
-      to = std::min(to, row_end) - row_start;
-      if (from >= to) return;
-      const auto cells_of = [&](int first, int last) {
-        painter.text(area.top + row, area.left + first,
-                     shown.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1)), ink,
-                     paper);
-      };
-      if (with_gaps) {
-        cells_of(layout.hex_column(from, 0), layout.hex_column(to - 1, 1));
-      } else {
-        for (int byte = from; byte < to; ++byte) cells_of(layout.hex_column(byte, 0), layout.hex_column(byte, 1));
+    painter.text(top, area.left, shown, fore, back);
+    // The selected bytes inverted in both columns, the blanks between their pairs too.
+    const int from = std::max(selected_from, row_start) - row_start;
+    const int to = std::min(selected_to, row_end) - row_start;
+    for (const auto& [first, last] : {std::pair{layout.hex_column(from, 0), layout.hex_column(to - 1, 1)},
+                                      std::pair{layout.glyph_column(from), layout.glyph_column(to - 1)}}) {
+      if (from >= to) break;
+      painter.text(top, area.left + first,
+                   shown.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1)), back, fore);
+    }
+    // Bytes changed (the mark colour) or differing from their counterparts (the difference
+    // colour behind them), each in its two digits and its glyph, never the blanks between.
+    for (int at = row_start; at < row_end && (mark != marked.end() || counterpart_); ++at) {
+      while (mark != marked.end() && mark->to <= at) ++mark;
+      const bool in_mark = mark != marked.end() && mark->from <= at;
+      const bool differs = differs_at(at);
+      if (!in_mark && !differs) continue;
+      std::uint8_t ink = in_mark ? marked_fore : fore;
+      std::uint8_t paper = differs ? difference_back : back;
+      if (at >= selected_from && at < selected_to) std::swap(ink, paper);
+      const int byte = at - row_start;
+      for (const int column : {layout.hex_column(byte, 0), layout.hex_column(byte, 1), layout.glyph_column(byte)}) {
+        painter.put(top, area.left + column, static_cast<std::uint8_t>(cells[static_cast<std::size_t>(column)]), ink,
+                    paper);
       }
-      cells_of(layout.glyph_column(from), layout.glyph_column(to - 1));
-    };
-    repaint(selected_from, selected_to, back, fore, true);
-    // The changed bytes in the mark colour; selected, with the mark colour behind them.
-    auto mark = std::lower_bound(marked.begin(), marked.end(), row_start,
-                                 [](const ByteRange& range, int offset) { return range.to <= offset; });
-    for (; mark != marked.end() && mark->from < row_end; ++mark) {
-      repaint(mark->from, std::min(mark->to, selected_from), marked_fore, back, false);
-      repaint(std::max(mark->from, selected_from), std::min(mark->to, selected_to), back, marked_fore, false);
-      repaint(std::max(mark->from, selected_to), mark->to, marked_fore, back, false);
     }
   }
 }

@@ -126,6 +126,12 @@ std::optional<FileIdentity> FileChannels::identity_in(const FilePlace& place) co
   return identity_of(*now.info);
 }
 
+int FileChannels::descriptor(int channel) const {
+  const Channel& open = opened(channel);
+  if (!open.binary) raise_error(kBadFileNameOrNumber);
+  return open.binary->descriptor();
+}
+
 std::int64_t FileChannels::length(int channel) const {
   const Channel& open = opened(channel);
   if (open.output) return static_cast<std::int64_t>(open.output->size());

@@ -88,6 +88,11 @@ class FileChannels {
   // there.
   std::optional<FileIdentity> identity_in(const FilePlace& place) const;
 
+  // The host descriptor of a binary channel, for a caller that reads a whole file in large
+  // runs (read_fully, SEEK_DATA) instead of byte by byte: open until the channel closes.
+  // Nothing written through it reaches the channel's collected writes.
+  int descriptor(int channel) const;
+
   // Length in bytes, including bytes written past the end since the open.
   std::int64_t length(int channel) const;
 

@@ -330,7 +330,7 @@ TEST(TextBoxHexView, TheSelectionIsInvertedInBothColumns) {
   }
 }
 
-TEST(TextBoxHexView, ChangedBytesAreMarkedInBothColumnsAndInvertedWhereSelected) {
+TEST(TextBoxHexView, ChangedAndDifferingBytesAreMarkedInBothColumnsAndInvertedWhereSelected) {
   TextBox box("text1");
   shape_as_memory_block(box);
   std::string text = counting(16);
@@ -340,6 +340,9 @@ TEST(TextBoxHexView, ChangedBytesAreMarkedInBothColumnsAndInvertedWhereSelected)
   text[4] = 'y';
   text[9] = 'z';
   box.set_text(text);
+  std::string other = text;  // another file, whose bytes 9 and 10 differ from the block's
+  other[9] = other[10] = '?';
+  box.set_counterpart(TextBox::Counterpart{other, false});
   box.set_hex_positions(1, 16);  // the first digit in column 4, the first glyph in 54
   box.set_hex_view(true);
   box.set_selection(4, 6);
@@ -349,11 +352,12 @@ TEST(TextBoxHexView, ChangedBytesAreMarkedInBothColumnsAndInvertedWhereSelected)
   const auto look = [&](int cell) { return std::pair{screen.at(1, 1 + cell).fore, screen.at(1, 1 + cell).back}; };
   const auto digits = [](int byte) { return 4 + 3 * byte + (byte >= 8 ? 1 : 0); };
   const std::pair plain{kBlack, kLightGrey}, marked{kRed, kLightGrey}, selected{kLightGrey, kBlack},
-      marked_and_selected{kLightGrey, kRed};
+      marked_and_selected{kLightGrey, kRed}, differing{kBlack, kYellow}, marked_and_differing{kRed, kYellow};
   const struct {
     int byte;
     std::pair<Colour, Colour> shown;
-  } cases[] = {{2, plain}, {3, marked}, {4, marked_and_selected}, {5, selected}, {9, marked}, {10, plain}};
+  } cases[] = {{2, plain},           {3, marked},         {4, marked_and_selected}, {5, selected},
+               {9, marked_and_differing}, {10, differing}, {11, plain}};
   for (const auto& c : cases) {
     for (int cell : {digits(c.byte), digits(c.byte) + 1, 54 + c.byte}) {
       EXPECT_EQ(look(cell), (std::pair<std::uint8_t, std::uint8_t>{c.shown.first, c.shown.second}))

@@ -281,6 +281,52 @@ TEST(TextBox, SelectedCellsArePaintedInSwappedColours) {
   }
 }
 
+// Bytes that differ from their counterparts, or that have none where the counterpart ends,
+// are drawn on the difference colour; past a counterpart that does not end, nothing is.
+TEST(TextBox, BytesThatDifferFromTheirCounterpartsAreDrawnOnTheDifferenceColour) {
+  TextBox box("t");
+  box.set_width(10);
+  box.set_fore_colour(kBlack);
+  box.set_back_colour(kLightGrey);
+  box.set_text("abcdefgh");
+  struct Case {
+    const char* what;
+    TextBox::Counterpart counterpart;
+    std::string marked;  // per column: x where the difference colour is
+  };
+  const std::vector<Case> cases = {
+      {"the same bytes", {"abcdefgh", false}, "          "},
+      {"two runs", {"aXXdeYgh", false}, " xx  x    "},
+      {"the counterpart ends", {"abcde", true}, "     xxx  "},
+      {"the counterpart goes on unread", {"abcde", false}, "          "},
+      {"nothing to compare with", {"", true}, "xxxxxxxx  "},
+  };
+  for (const Case& c : cases) {
+    box.set_counterpart(c.counterpart);
+    const Screen screen = paint(box);
+    for (int column = 0; column < 10; ++column) {
+      const bool marked = c.marked[static_cast<std::size_t>(column)] == 'x';
+      EXPECT_EQ(screen.at(0, column).back, marked ? kYellow : kLightGrey) << c.what << ", column " << column;
+      EXPECT_EQ(screen.at(0, column).fore, kBlack) << c.what << ", column " << column;
+    }
+  }
+  select(box, 0, 2);
+  box.set_counterpart(TextBox::Counterpart{"aXcdefgh", true});
+  const Screen selected = paint(box);
+  EXPECT_EQ(selected.at(0, 1).fore, kYellow) << "a selected difference swaps its colours too";
+  EXPECT_EQ(selected.at(0, 1).back, kBlack);
+  box.set_counterpart(std::nullopt);
+  EXPECT_EQ(paint(box).at(0, 5).back, kLightGrey);
+
+  box.set_selection_start(0);
+  box.set_marked_against(std::string("abcdeXgh"));  // byte 5 edited
+  box.set_counterpart(TextBox::Counterpart{"abcdeXgh", true});
+  const Screen both = paint(box);
+  EXPECT_EQ(both.at(0, 5).fore, kRed) << "an edit that differs from its counterpart: red letters";
+  EXPECT_EQ(both.at(0, 5).back, kYellow) << "on the difference colour";
+  EXPECT_EQ(both.at(0, 4).back, kLightGrey);
+}
+
 TEST(TextBox, CursorShowsTheOverwriteModeAndLeavesWithTheView) {
   TextBox box("text1");
   shape_as_memory_block(box);
