@@ -2,6 +2,8 @@
 // else of the box (the selection, movement, scrolling, Backspace and Delete) is the
 // character view's own, on a grid of 16 bytes to a row.
 #include <algorithm>
+#include <array>
+#include <span>
 #include <utility>
 
 #include "forms/controls/app.h"
@@ -131,41 +133,47 @@ void TextBox::paint_hex(Painter& painter) const {
   const std::vector<ByteRange>& marked = marks();
   auto mark = marked.begin();
   const std::string_view text = text_;
-  HexLayout::Cells cells;
+  const auto width = static_cast<std::size_t>(layout.width());
+  std::array<Cell, HexLayout::kMostWidth> row_cells;
   for (int row = 0; row < area.height; ++row) {
     const int row_start = (first_row_ + row) * kRow;
     if (row_start >= length()) return;
     const std::string_view bytes = text.substr(static_cast<std::size_t>(row_start), kRow);
     const int row_end = row_start + static_cast<int>(bytes.size());
-    layout.write_row(cells, first_position_ + static_cast<std::uint64_t>(row_start), bytes);
-    const int top = area.top + row;
-    const std::string_view shown(cells.data(), static_cast<std::size_t>(layout.width()));
-    painter.text(top, area.left, shown, fore, back);
+    row_cells.fill({' ', fore, back});
+    layout.write_row(first_position_ + static_cast<std::uint64_t>(row_start), bytes, [&row_cells](int column, char byte) {
+      row_cells[static_cast<std::size_t>(column)].byte = static_cast<std::uint8_t>(byte);
+    });
+    const auto look = [&row_cells](int column, std::uint8_t ink, std::uint8_t paper) {
+      Cell& cell = row_cells[static_cast<std::size_t>(column)];
+      cell.fore = ink;
+      cell.back = paper;
+    };
     // The selected bytes inverted in both columns, the blanks between their pairs too.
     const int from = std::max(selected_from, row_start) - row_start;
     const int to = std::min(selected_to, row_end) - row_start;
-    for (const auto& [first, last] : {std::pair{layout.hex_column(from, 0), layout.hex_column(to - 1, 1)},
-                                      std::pair{layout.glyph_column(from), layout.glyph_column(to - 1)}}) {
-      if (from >= to) break;
-      painter.text(top, area.left + first,
-                   shown.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1)), back, fore);
+    if (from < to) {
+      for (int c = layout.hex_column(from, 0); c <= layout.hex_column(to - 1, 1); ++c) look(c, back, fore);
+      for (int c = layout.glyph_column(from); c <= layout.glyph_column(to - 1); ++c) look(c, back, fore);
     }
     // Bytes changed (the mark colour) or differing from their counterparts (the difference
     // colour behind them), each in its two digits and its glyph, never the blanks between.
-    for (int at = row_start; at < row_end && (mark != marked.end() || counterpart_); ++at) {
+    while (mark != marked.end() && mark->to <= row_start) ++mark;
+    const bool row_has_looks = counterpart_ || (mark != marked.end() && mark->from < row_end);
+    for (int at = row_start; row_has_looks && at < row_end; ++at) {
       while (mark != marked.end() && mark->to <= at) ++mark;
       const bool in_mark = mark != marked.end() && mark->from <= at;
-      const bool differs = differs_at(at);
+      const bool differs = counterpart_ && differs_at(at);
       if (!in_mark && !differs) continue;
       std::uint8_t ink = in_mark ? marked_fore : fore;
       std::uint8_t paper = differs ? difference_back : back;
       if (at >= selected_from && at < selected_to) std::swap(ink, paper);
       const int byte = at - row_start;
-      for (const int column : {layout.hex_column(byte, 0), layout.hex_column(byte, 1), layout.glyph_column(byte)}) {
-        painter.put(top, area.left + column, static_cast<std::uint8_t>(cells[static_cast<std::size_t>(column)]), ink,
-                    paper);
-      }
+      look(layout.hex_column(byte, 0), ink, paper);
+      look(layout.hex_column(byte, 1), ink, paper);
+      look(layout.glyph_column(byte), ink, paper);
     }
+    painter.cells(area.top + row, area.left, std::span<const Cell>(row_cells.data(), width));
   }
 }
 

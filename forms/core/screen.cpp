@@ -21,6 +21,15 @@ void Screen::fill(const Rect& area, Cell cell) {
   }
 }
 
+void Screen::put_cells(int row, int column, std::span<const Cell> cells) {
+  if (row < 0 || row >= rows_) return;
+  const long long first = std::max<long long>(0, -static_cast<long long>(column));
+  const long long last = std::min<long long>(static_cast<long long>(cells.size()), static_cast<long long>(columns_) - column);
+  if (first >= last) return;
+  std::copy(cells.begin() + first, cells.begin() + last,
+            cells_.begin() + static_cast<std::ptrdiff_t>(index(row, static_cast<int>(column + first))));
+}
+
 void Screen::clear(Cell cell) { std::fill(cells_.begin(), cells_.end(), cell); }
 
 std::string Screen::row_bytes(int row) const {
@@ -86,6 +95,17 @@ void Painter::text(int row, int column, std::string_view bytes, std::uint8_t for
     cell.byte = static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]);
     screen_.put(screen_row, static_cast<int>(start + i), cell);
   }
+}
+
+void Painter::cells(int row, int column, std::span<const Cell> cells) {
+  const int screen_row = origin_row_ + row;
+  if (screen_row < clip_.top || screen_row >= clip_.bottom()) return;
+  const long long start = static_cast<long long>(origin_column_) + column;
+  const long long first = std::max<long long>(0, clip_.left - start);
+  const long long last = std::min<long long>(static_cast<long long>(cells.size()), clip_.right() - start);
+  if (first >= last) return;
+  screen_.put_cells(screen_row, static_cast<int>(start + first),
+                    cells.subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first)));
 }
 
 void Painter::fill(const Rect& local, std::uint8_t byte, std::uint8_t fore, std::uint8_t back) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,8 @@ class Screen {
     cells_[index(row, column)] = cell;
   }
   void fill(const Rect& area, Cell cell);    // the part of `area` on the screen
+  // Cells side by side from (row, column) on; the part on the screen.
+  void put_cells(int row, int column, std::span<const Cell> cells);
   void clear(Cell cell = {});
 
   // The bytes of one row, and all rows as glyphs in UTF-8 joined by line feeds, for tests.
@@ -100,6 +103,8 @@ class Painter {
                 {byte, static_cast<std::uint8_t>(fore & 15), static_cast<std::uint8_t>(back & 15)});
   }
   void text(int row, int column, std::string_view bytes, std::uint8_t fore, std::uint8_t back);
+  // Cells each with its own colours (0-15), side by side from `column` on.
+  void cells(int row, int column, std::span<const Cell> cells);
   void fill(const Rect& local, std::uint8_t byte, std::uint8_t fore, std::uint8_t back);
   // A frame on the outermost cells of `local`; a one-row area becomes a horizontal rule.
   void frame(const Rect& local, BorderStyle style, std::uint8_t fore, std::uint8_t back);

@@ -34,9 +34,9 @@ std::string counting(int count) {
 
 // A row as the layout writes it, its width() cells.
 std::string row_of(const HexLayout& layout, std::uint64_t position, std::string_view bytes) {
-  HexLayout::Cells cells;
-  layout.write_row(cells, position, bytes);
-  return {cells.data(), static_cast<std::size_t>(layout.width())};
+  std::string cells(static_cast<std::size_t>(layout.width()), ' ');
+  layout.write_row(position, bytes, [&cells](int column, char byte) { cells.at(static_cast<std::size_t>(column)) = byte; });
+  return cells;
 }
 
 TEST(HexLayout, PositionsAreRightAlignedToTheWidestAndEveryRowFits78Cells) {
@@ -150,6 +150,23 @@ TEST(HexEditing, BytesGoOverTheTextFromTheCaretOrInPlaceOfTheSelection) {
     EXPECT_EQ(bytes_over("abcd", c.from, c.to, c.caret, c.bytes), c.edit) << c.from << "-" << c.to << " " << c.bytes;
   }
   EXPECT_EQ(zero_byte_at(2), (HexEdit{2, 2, bytes({0}), 2, 0}));
+}
+
+// Cells with their own colours, as a hex row is painted, are clipped as a text is.
+TEST(Painter, CellsAreClippedAsText) {
+  std::vector<Cell> cells;
+  for (char c : std::string("abcdefghij")) cells.push_back({static_cast<std::uint8_t>(c), kRed, kBlue});
+  for (const auto& [row, column] : {std::pair{0, -1}, std::pair{1, 3}, std::pair{2, 0}, std::pair{0, 9}}) {
+    Screen by_cells(2, 10), by_text(2, 10);
+    for (Screen* screen : {&by_cells, &by_text}) screen->clear({'.', kBlack, kBlack});
+    Painter(by_cells, {0, 2, 2, 5}, 0, 1).cells(row, column, cells);  // columns 2 to 6, the origin at 1
+    Painter(by_text, {0, 2, 2, 5}, 0, 1).text(row, column, "abcdefghij", kRed, kBlue);
+    EXPECT_EQ(by_cells, by_text) << row << "," << column;
+  }
+  Screen screen(2, 10);
+  screen.clear({'.', kBlack, kBlack});
+  Painter(screen, {0, 2, 2, 5}, 0, 1).cells(0, -1, cells);
+  EXPECT_EQ(screen.row_bytes(0), "..cdefg...");
 }
 
 // The memory block's box in its hex view: 8 x 80 with a single border, 6 rows inside.
