@@ -31,9 +31,16 @@ std::optional<std::string> undo_interrupted_write(KorvexForm& window, const form
     return "A write of " + dos_name + " was cut short when KORVEX last wrote it. The file is shown as that write " +
            "left it: a run without --read-only puts it back as it was before.";
   }
-  if (!window.app().files().undo_interrupted_write(place)) return std::nullopt;
-  return "A write of " + dos_name + " was cut short when KORVEX last wrote it. The file has been put back as it " +
-         "was before that write.";
+  switch (window.app().files().undo_interrupted_write(place)) {
+    case forms::InterruptedWrite::kNone: return std::nullopt;
+    case forms::InterruptedWrite::kPutBack:
+      return "A write of " + dos_name + " was cut short when KORVEX last wrote it. The file has been put back as " +
+             "it was before that write.";
+    case forms::InterruptedWrite::kChangedSince:
+      return "A write of " + dos_name + " was cut short when KORVEX last wrote it, and the file has been " +
+             "changed since: it is left as it is now.";
+  }
+  return std::nullopt;
 }
 
 }  // namespace korvex

@@ -44,8 +44,9 @@ bool block_has_unsaved_edits(const KorvexForm& window);
 forms::FilePlace place_for_loaded_file(KorvexForm& window);
 
 // Before a load: the file put back when a journalled write of it was cut short, and the
-// notice that says so for `dos_name`; nullopt when there was nothing to put back. A
-// read-only run writes nothing: it only says that such a write waits to be put back.
+// notice that says so for `dos_name`, or that the file was changed since and is left as it
+// is; nullopt when there was nothing to put back. A read-only run writes nothing: it only
+// says that such a write waits to be put back.
 std::optional<std::string> undo_interrupted_write(KorvexForm& window, const forms::FilePlace& place,
                                                   const std::string& dos_name);
 

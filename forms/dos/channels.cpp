@@ -89,7 +89,9 @@ bool FileChannels::created(int channel) const {
   return open.binary->created();
 }
 
-bool FileChannels::undo_interrupted_write(const FilePlace& place) { return forms::undo_interrupted_write(host_, place); }
+InterruptedWrite FileChannels::undo_interrupted_write(const FilePlace& place) {
+  return forms::undo_interrupted_write(host_, place);
+}
 
 bool FileChannels::interrupted_write_waits(const FilePlace& place) { return forms::interrupted_write_waits(host_, place); }
 

@@ -10,6 +10,7 @@
 #include "forms/dos/dos_fs.h"
 #include "forms/dos/file_place.h"
 #include "forms/dos/host_fs.h"
+#include "forms/dos/in_place_write.h"
 
 // File channels (numbered 1 to 255): binary access at 1-based 64-bit positions and output
 // files. Writes are collected while the channel is open and reach the file at close, where
@@ -58,8 +59,8 @@ class FileChannels {
   bool still_named(int channel) const;
   bool created(int channel) const;
 
-  // Puts back a file whose journalled write was cut short (in_place_write.h); true when it did.
-  bool undo_interrupted_write(const FilePlace& place);
+  // Puts back a file whose journalled write was cut short (in_place_write.h).
+  InterruptedWrite undo_interrupted_write(const FilePlace& place);
   // Whether such a write waits to be put back; only reads.
   bool interrupted_write_waits(const FilePlace& place);
 
