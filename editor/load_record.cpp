@@ -1,6 +1,8 @@
 #include "editor/load_record.h"
 
 #include "editor/korvex_form.h"
+#include "editor/label_figure.h"
+#include "forms/core/text.h"
 
 namespace korvex {
 
@@ -12,6 +14,11 @@ const LoadRecord* current_load(const KorvexForm& window) {
   const LoadRecord* record = window.load_record();
   if (record == nullptr || record->hold_filename != window.hold_filename->caption()) return nullptr;
   return record;
+}
+
+BlockOverFile block_over_loaded_file(const KorvexForm& window) {
+  if (current_load(window) == nullptr) return {};
+  return {forms::round_to_whole(figure(*window.start_byte)), window.text1->text()};
 }
 
 bool block_has_unsaved_edits(const KorvexForm& window) {

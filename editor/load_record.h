@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "editor/file_view.h"
 #include "forms/dos/channels.h"
 #include "forms/dos/file_place.h"
 
@@ -33,6 +34,10 @@ forms::FilePlace place_of(KorvexForm& window, const std::string& dos_name);
 // The record of the load shown in the window; null when none, or when hold_filename no
 // longer shows the name it was made for.
 const LoadRecord* current_load(const KorvexForm& window);
+
+// The memory block over the loaded file, where the write-back would put it (start_byte on);
+// none while no load is recorded. Find and Compare see the file through it (file_view.h).
+BlockOverFile block_over_loaded_file(const KorvexForm& window);
 
 // Whether the memory block holds edits not written back: its text differs from the text
 // recorded at the load or the last write-back. False when no load is recorded.
