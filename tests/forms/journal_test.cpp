@@ -229,6 +229,16 @@ TEST_F(JournalTest, AJournalGoesBackOnlyIntoTheFileItWasWrittenFor) {
   }
 }
 
+// A journal of an earlier layout cannot be read, but it is not torn either: it stays.
+TEST_F(JournalTest, AJournalOfAnotherLayoutIsLeftAlone) {
+  const std::string path = temp_.write("data.bin", kOld);
+  const std::string journal = temp_.write(journal_of(path), "KORVEXJ1" + std::string(56, '\0'));
+  ASSERT_EQ(::chmod(journal.c_str(), 0600), 0);
+  EXPECT_EQ(reopen(real_host_fs(), path), InterruptedWrite::kNone);
+  EXPECT_EQ(file_bytes(path), kOld);
+  EXPECT_TRUE(std::filesystem::exists(journal));
+}
+
 TEST_F(JournalTest, AJournalOfAnotherUserIsLeftAlone) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a journal to another user";
   const std::string path = temp_.write("data.bin", kOld);
