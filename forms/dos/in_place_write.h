@@ -19,11 +19,11 @@
 // program or the machine dies in between, the next open of the file (undo_interrupted_write)
 // finds the journal and puts the file back exactly as it was.
 //
-// The journal is ".korvex-journal-DEVICE-INODE", mode 0600, and names the file beyond its
-// device and inode (its birth time, directory and name) and holds the new bytes too, so that
-// it is never put back into another file that took the inode: beside the file where its
+// The journal is ".korvex-journal-DEVICE-INODE", mode 0600: beside the file where its
 // directory lets us create it, else in the user's state directory ($XDG_STATE_HOME/korvex,
-// else ~/.local/state/korvex, made when missing).
+// else ~/.local/state/korvex, made when missing). It names the file beyond its device and
+// inode (its birth time, directory and name) and holds the new bytes too, so that it is
+// never put back into another file that took the inode, nor over a file written since.
 namespace forms {
 
 // New bytes for the file from `offset` on.
