@@ -6,8 +6,8 @@
 
 #include "forms/core/cp850.h"
 #include "forms/core/screen.h"
-#include "forms/terminal/terminal_cells.h"
 #include "forms/terminal/terminal_layout.h"
+#include "forms/terminal/terminal_output.h"
 
 namespace forms {
 namespace {
@@ -62,64 +62,42 @@ TEST(TerminalCells, GlyphsAreCodePage850OnUtf8AndAsciiOtherwise) {
 TEST(TerminalCells, PaletteColoursMapToTheTerminalsOrder) {
   const short expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
   for (int colour = 0; colour < 16; ++colour) {
-    EXPECT_EQ(curses_colour(static_cast<std::uint8_t>(colour)), expected[colour]) << colour;
+    EXPECT_EQ(terminal_colour(static_cast<std::uint8_t>(colour)), expected[colour]) << colour;
   }
 }
 
-TEST(TerminalCells, TheModeFollowsWhatTheTerminalHas) {
-  EXPECT_EQ(colour_mode_for(true, 256, 65536), ColourMode::kSixteen);
-  EXPECT_EQ(colour_mode_for(true, 16, 256), ColourMode::kSixteen);
-  EXPECT_EQ(colour_mode_for(true, 16, 64), ColourMode::kEight);
-  EXPECT_EQ(colour_mode_for(true, 8, 64), ColourMode::kEight);
-  EXPECT_EQ(colour_mode_for(true, 8, 32), ColourMode::kNone);
-  EXPECT_EQ(colour_mode_for(false, 0, 0), ColourMode::kNone);
-}
-
-// Every combination of a mode gets a pair of its own (pair 0 being light grey on black),
-// set up with the right colours, within the pairs the mode asks of the terminal.
-void expect_pairs_cover_every_combination(ColourMode mode, int colours) {
-  std::set<short> used;
-  const std::vector<ColourPair> pairs = colour_pairs(mode);
+// Every combination of a mode's colours gets a look of its own, in the terminal's colour
+// numbers.
+void expect_looks_tell_every_combination_apart(ColourMode mode, int colours) {
+  std::set<std::pair<short, short>> used;
   for (int fore = 0; fore < colours; ++fore) {
     for (int back = 0; back < colours; ++back) {
-      const CellStyle style = style_of(static_cast<std::uint8_t>(fore), static_cast<std::uint8_t>(back), mode);
-      EXPECT_TRUE(used.insert(style.pair).second) << fore << " on " << back;
-      EXPECT_LT(style.pair, colours * colours);
-      if (style.pair == 0) {
-        EXPECT_EQ(fore, 7);
-        EXPECT_EQ(back, 0);
-        continue;
-      }
-      bool found = false;
-      for (const ColourPair& pair : pairs) {
-        if (pair.pair != style.pair) continue;
-        found = true;
-        EXPECT_EQ(pair.fore, curses_colour(static_cast<std::uint8_t>(fore))) << fore << " on " << back;
-        EXPECT_EQ(pair.back, curses_colour(static_cast<std::uint8_t>(back))) << fore << " on " << back;
-      }
-      EXPECT_TRUE(found) << fore << " on " << back;
+      const CellLook look = look_of(static_cast<std::uint8_t>(fore), static_cast<std::uint8_t>(back), mode);
+      EXPECT_TRUE(used.insert({look.fore, look.back}).second) << fore << " on " << back;
+      EXPECT_EQ(look.fore, terminal_colour(static_cast<std::uint8_t>(fore))) << fore << " on " << back;
+      EXPECT_EQ(look.back, terminal_colour(static_cast<std::uint8_t>(back))) << fore << " on " << back;
     }
   }
-  EXPECT_EQ(pairs.size(), static_cast<std::size_t>(colours * colours - 1));
 }
 
 TEST(TerminalCells, SixteenColoursUseEveryForegroundAndBackground) {
-  expect_pairs_cover_every_combination(ColourMode::kSixteen, 16);
-  EXPECT_FALSE(style_of(kYellow, kRed, ColourMode::kSixteen).bold);
+  expect_looks_tell_every_combination_apart(ColourMode::kSixteen, 16);
+  EXPECT_FALSE(look_of(kYellow, kRed, ColourMode::kSixteen).bold);
 }
 
 TEST(TerminalCells, EightColoursShowBrightForegroundsBoldAndBrightBackgroundsNormal) {
-  expect_pairs_cover_every_combination(ColourMode::kEight, 8);
-  EXPECT_EQ(style_of(kYellow, kRed, ColourMode::kEight), (CellStyle{style_of(kBrown, kRed, ColourMode::kEight).pair, true, false}));
-  EXPECT_EQ(style_of(kBlack, kBrightCyan, ColourMode::kEight), style_of(kBlack, kCyan, ColourMode::kEight));
+  expect_looks_tell_every_combination_apart(ColourMode::kEight, 8);
+  const CellLook brown = look_of(kBrown, kRed, ColourMode::kEight);
+  EXPECT_EQ(look_of(kYellow, kRed, ColourMode::kEight), (CellLook{brown.fore, brown.back, true, false}));
+  EXPECT_EQ(look_of(kBlack, kBrightCyan, ColourMode::kEight), look_of(kBlack, kCyan, ColourMode::kEight));
 }
 
 TEST(TerminalCells, WithoutColoursLightBackgroundsAreReversed) {
-  EXPECT_EQ(style_of(kLightGrey, kBlack, ColourMode::kNone), (CellStyle{0, false, false}));
-  EXPECT_EQ(style_of(kBlack, kLightGrey, ColourMode::kNone), (CellStyle{0, false, true}));
-  EXPECT_EQ(style_of(kBlack, kWhite, ColourMode::kNone), (CellStyle{0, false, true}));
-  EXPECT_EQ(style_of(kWhite, kBlue, ColourMode::kNone), (CellStyle{0, true, false}));
-  EXPECT_EQ(style_of(kLightGrey, kDarkGrey, ColourMode::kNone), (CellStyle{0, false, false}));
+  EXPECT_EQ(look_of(kLightGrey, kBlack, ColourMode::kNone), (CellLook{-1, -1, false, false}));
+  EXPECT_EQ(look_of(kBlack, kLightGrey, ColourMode::kNone), (CellLook{-1, -1, false, true}));
+  EXPECT_EQ(look_of(kBlack, kWhite, ColourMode::kNone), (CellLook{-1, -1, false, true}));
+  EXPECT_EQ(look_of(kWhite, kBlue, ColourMode::kNone), (CellLook{-1, -1, true, false}));
+  EXPECT_EQ(look_of(kLightGrey, kDarkGrey, ColourMode::kNone), (CellLook{-1, -1, false, false}));
 }
 
 }  // namespace
