@@ -12,17 +12,17 @@ void load_block(KorvexForm& window, int channel, const forms::FilePlace& place, 
                 std::int64_t limit) {
   forms::FileChannels& files = window.app().files();
   window.text1->set_text("");
-  const BlockRead block = read_block(files, channel, *window.text1, first, limit);
+  const std::int64_t count = read_block(files, channel, *window.text1, first, limit);
   const forms::FileIdentity identity = files.identity(channel);
   files.close(channel);
   window.start_byte->set_caption(forms::decimal_text(first));
-  window.amount->set_caption(forms::decimal_text(block.count));
-  window.end_byte->set_caption(forms::decimal_text(first + block.count - 1));
+  window.amount->set_caption(forms::decimal_text(count));
+  window.end_byte->set_caption(forms::decimal_text(first + count - 1));
   inspect_first_character(window);
   window.text1->set_focus();
   window.stat->set_caption("READY");
   window.load_record =
-      LoadRecord{window.hold_filename->caption(), place, identity, first, block.count, window.text1->text()};
+      LoadRecord{window.hold_filename->caption(), place, identity, first, count, window.text1->text()};
 }
 
 }  // namespace korvex

@@ -83,17 +83,17 @@ void command_line_load(forms::App& app, std::string_view file_name, std::string_
   label(window, "FILE_SIZE").set_caption(forms::decimal_text(files.length(kChannel)));
   forms::TextBox& text1 = window.get<forms::TextBox>("TEXT1");
   text1.set_text("");
-  const BlockRead block = read_block(files, kChannel, text1, 1, kBlockLimit);
+  const std::int64_t count = read_block(files, kChannel, text1, 1, kBlockLimit);
   const forms::FileIdentity identity = files.identity(kChannel);
   files.close(kChannel);
   label(window, "START_BYTE").set_caption(" 1");
-  label(window, "AMOUNT").set_caption(forms::decimal_text(block.count));
-  label(window, "END_BYTE").set_caption(forms::decimal_text(block.count));
+  label(window, "AMOUNT").set_caption(forms::decimal_text(count));
+  label(window, "END_BYTE").set_caption(forms::decimal_text(count));
   // No catch: an empty block raises error 5 here, and start-up's trap reports the file.
   inspect(inspector_by_name(window), 1.0F);
   label(window, "STAT").set_caption("READY");
   // Next, Prev and the write-back reach the same host file through this record.
-  korvex.load_record = LoadRecord{std::string(file_name), place, identity, 1, block.count, text1.text()};
+  korvex.load_record = LoadRecord{std::string(file_name), place, identity, 1, count, text1.text()};
 }
 
 }  // namespace korvex

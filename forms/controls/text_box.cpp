@@ -22,7 +22,7 @@ bool is_movement(Key key) {
 
 }  // namespace
 
-TextBox::TextBox(std::string name) : Control(ControlKind::kTextBox, std::move(name)) {}
+TextBox::TextBox(std::string name) : Control(std::move(name)) {}
 
 void TextBox::set_text(std::string text) {
   // Block loads call this once per byte, so it does no more than compare and move.

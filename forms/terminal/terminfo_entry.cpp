@@ -3,7 +3,6 @@
 // Before the terminal library's header, whose capability macros would hit their names.
 #include "forms/terminal/terminal_backend.h"
 
-#define NCURSES_NOMACROS 1
 #include <term.h>
 
 #include <cstdlib>
