@@ -34,9 +34,10 @@ struct Agreement {
 // first wherever the write would not simply put the block's bytes back in their place.
 // After every answer the disk is looked at again: when the name no longer leads to the
 // file opened, or that file changed, while a question waited, the question about the file
-// is asked anew (the missing-file one when it is gone). False when an answer was No
-// (nothing open).
-bool open_and_confirm(KorvexForm& window, const LoadRecord& record, const BlockWrite& write, Agreement& agreed) {
+// is asked anew (the missing-file one when it is gone). The file's identity once it is open
+// and agreed to; nullopt when an answer was No (nothing open).
+std::optional<forms::FileIdentity> open_and_confirm(KorvexForm& window, const LoadRecord& record,
+                                                    const BlockWrite& write, Agreement& agreed) {
   forms::FileChannels& files = window.app().files();
   const std::string& name = window.hold_filename->caption();
   const auto declined = [&files](bool asked_yes) {
@@ -45,21 +46,24 @@ bool open_and_confirm(KorvexForm& window, const LoadRecord& record, const BlockW
   };
   for (;;) {
     const bool there = files.identity_in(record.place).has_value();
-    if (!there && !confirmed(window, missing_file_question(name))) return false;
+    if (!there && !confirmed(window, missing_file_question(name))) return std::nullopt;
     // Asked of the descriptor the bytes go through, so that no other file gets them unasked.
     files.open_binary_at(kChannel, record.place);
     const forms::FileIdentity now = files.identity(kChannel);
+    std::int64_t length = now.size;  // nothing is written yet: the file's length is its size
     if (!there && files.created(kChannel)) {
       agreed.file = now;  // made anew just now, as the answer asked
     } else if (now != agreed.file) {
-      if (declined(confirmed(window, changed_file_question(name)))) return false;
+      if (declined(confirmed(window, changed_file_question(name)))) return std::nullopt;
       agreed.file = now;
+      length = files.length(kChannel);  // as it is after the answer
     }
     if (!agreed.block) {
-      if (declined(confirmed(window, block_question(write, record, files.length(kChannel))))) return false;
+      if (declined(confirmed(window, block_question(write, record, length)))) return std::nullopt;
       agreed.block = true;
     }
-    if (files.still_named(kChannel) && files.identity(kChannel) == agreed.file) return true;
+    const std::optional<forms::FileIdentity> named = files.identity_if_still_named(kChannel);
+    if (named && *named == agreed.file) return named;
     files.discard(kChannel);
   }
 }
@@ -90,17 +94,17 @@ void write_back(KorvexForm& window) {
   const LoadRecord* record = current_load(window);
   Agreement agreed{record != nullptr ? record->identity : forms::FileIdentity{}};
   for (;;) {
+    // The file as it was agreed to: the bytes below are only collected until the close.
+    std::optional<forms::FileIdentity> written;
     if (record == nullptr) {
       files.open_binary(kChannel, file_name);
-    } else if (!open_and_confirm(window, *record, write, agreed)) {
+    } else if (written = open_and_confirm(window, *record, write, agreed); !written) {
       window.stat->set_caption("READY");
       return;
     }
     for (std::int64_t k = 1; k <= write.count; ++k) {
       files.put_byte(kChannel, write.start + k - 1, forms::one_byte_field(forms::substring(block, k, 1)));
     }
-    const std::optional<forms::FileIdentity> written =
-        record != nullptr ? std::optional(files.identity(kChannel)) : std::nullopt;
     try {
       // The bytes reach the disk here, journalled and checked; a failure puts the old ones back.
       files.close(kChannel);

@@ -77,10 +77,12 @@ FilePlace FileChannels::place_for(std::string_view dos_name) const {
 
 FilePlace FileChannels::resolve(const std::string& host_path) const { return resolve_place(host_, host_path); }
 
-bool FileChannels::still_named(int channel) const {
+std::optional<FileIdentity> FileChannels::identity_if_still_named(int channel) const {
   const Channel& open = opened(channel);
   if (!open.binary) raise_error(kBadFileNameOrNumber);
-  return open.binary->still_named();
+  struct stat info {};
+  if (!open.binary->still_named(&info)) return std::nullopt;
+  return identity_of(info);
 }
 
 bool FileChannels::created(int channel) const {

@@ -53,9 +53,10 @@ class FileChannels {
   // raised is the same.
   void open_binary_at(int channel, const FilePlace& place, bool for_reading_only = false);
 
-  // Whether the name a binary channel was opened under still leads to its open file, and
-  // whether its open made the file.
-  bool still_named(int channel) const;
+  // The identity of a binary channel's open file, as identity() sees it, when the name it
+  // was opened under still leads to that file; nullopt when it does not. Whether its open
+  // made the file.
+  std::optional<FileIdentity> identity_if_still_named(int channel) const;
   bool created(int channel) const;
 
   // Puts back a file whose journalled write was cut short (in_place_write.h); true when it did.
