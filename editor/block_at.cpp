@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "editor/block_history.h"
 #include "editor/block_load.h"
 #include "editor/korvex_form.h"
 #include "editor/label_figure.h"
@@ -33,15 +34,20 @@ void select_in_block(KorvexForm& window, std::int64_t offset, std::int64_t lengt
   inspect_or_show_empty(window, static_cast<float>(first + 1));
 }
 
-}  // namespace
-
-void load_block_at(KorvexForm& window, std::int64_t position, std::int64_t length) {
+void load_and_select(KorvexForm& window, const forms::FilePlace& place, std::int64_t position, std::int64_t length) {
   const std::int64_t first = block_start_holding(position);
   window.stat->set_caption("PLEASE WAIT");
-  const forms::FilePlace place = place_for_loaded_file(window);
   open_for_reading(window, kChannel, place);
   load_block(window, kChannel, place, first, kBlockLimit);
   select_in_block(window, position - first, length);
+}
+
+}  // namespace
+
+void load_block_at(KorvexForm& window, std::int64_t position, std::int64_t length) {
+  window.stat->set_caption("PLEASE WAIT");
+  const forms::FilePlace place = place_for_loaded_file(window);
+  load_as_step(window, [&window, place, position, length] { load_and_select(window, place, position, length); });
 }
 
 bool reach_position(KorvexForm& window, std::int64_t position, std::int64_t length, std::string_view title) {

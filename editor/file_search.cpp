@@ -5,12 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
-#include <cstring>
+#include <string_view>
 #include <vector>
 
-#include "forms/core/cp850.h"
+#include "editor/data_stretches.h"
 #include "forms/core/errors.h"
 #include "forms/dos/host_io.h"
 
@@ -19,12 +17,6 @@ namespace korvex {
 namespace {
 
 constexpr std::int64_t kChunk = 1 << 20;
-
-// Offsets [begin, end) of the file, 0-based.
-struct Range {
-  std::int64_t begin;
-  std::int64_t end;
-};
 
 class OpenFile {
  public:
@@ -61,59 +53,32 @@ class OpenFile {
   std::int64_t size_ = 0;
 };
 
-bool all_zero(const std::string& bytes) {
-  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == '\0'; });
-}
-
 // The parts of the file a match may lie in: every stretch of data, widened by the pattern's
 // length less one on both sides (a match may reach into a hole with its zero bytes), or the
-// whole file when the pattern is all zeros or the file system cannot tell data from holes.
-std::vector<Range> ranges_to_search(forms::HostFs& host, const OpenFile& file, const std::string& pattern) {
+// whole file when the pattern could match zero bytes only or the file system cannot tell
+// data from holes.
+std::vector<FileRange> ranges_to_search(forms::HostFs& host, const OpenFile& file, const BytePattern& pattern) {
   const std::int64_t size = file.size();
-  const auto reach = static_cast<std::int64_t>(pattern.size()) - 1;
-  if (all_zero(pattern)) return {{0, size}};
-  std::vector<Range> ranges;
-  std::int64_t at = 0;
-  while (at < size) {
-    off_t data = 0;
-    if (const int error = host.lseek(file.fd(), at, SEEK_DATA, data)) {
-      if (error == ENXIO) break;  // no data after `at`
-      if (ranges.empty() && error == EINVAL) return {{0, size}};
-      forms::raise_errno(error);
-    }
-    off_t hole = size;
-    if (host.lseek(file.fd(), data, SEEK_HOLE, hole) != 0) hole = size;
-    const Range widened{std::max<std::int64_t>(0, data - reach), std::min<std::int64_t>(size, hole + reach)};
+  const auto reach = static_cast<std::int64_t>(pattern.bytes.size()) - 1;
+  if (only_zeros_fixed(pattern)) return {{0, size}};
+  std::vector<FileRange> ranges;
+  for (const FileRange& data : data_stretches(host, file.fd(), size)) {
+    const FileRange widened{std::max<std::int64_t>(0, data.begin - reach),
+                            std::min<std::int64_t>(size, data.end + reach)};
     if (!ranges.empty() && widened.begin <= ranges.back().end) {
       ranges.back().end = std::max(ranges.back().end, widened.end);
     } else {
       ranges.push_back(widened);
     }
-    at = hole;
   }
   return ranges;
-}
-
-// Letters in upper case, through a table of the run time's conversion: it runs over every
-// byte searched.
-void fold_all(char* bytes, std::size_t count) {
-  static const std::array<char, 256> table = [] {
-    std::array<char, 256> upper{};
-    for (std::size_t i = 0; i < upper.size(); ++i) {
-      upper[i] = static_cast<char>(forms::upper_case_byte(static_cast<std::uint8_t>(i)));
-    }
-    return upper;
-  }();
-  for (std::size_t i = 0; i < count; ++i) bytes[i] = table[static_cast<unsigned char>(bytes[i])];
 }
 
 class Searcher {
  public:
   Searcher(forms::HostFs& host, const OpenFile& file, const BytePattern& pattern, const SearchProgress& progress)
-      : host_(host), file_(file), match_case_(pattern.match_case), progress_(progress) {
-    needle_ = pattern.bytes;
-    if (!match_case_) fold_all(needle_.data(), needle_.size());
-    length_ = static_cast<std::int64_t>(needle_.size());
+      : host_(host), file_(file), matcher_(pattern), progress_(progress) {
+    length_ = static_cast<std::int64_t>(matcher_.length());
     chunk_ = std::max(kChunk, 2 * length_);
     buffer_.resize(static_cast<std::size_t>(chunk_));
   }
@@ -121,7 +86,7 @@ class Searcher {
   void set_total(std::int64_t total) { total_ = total; }
 
   // The first match that lies within the range; -1 when none (or stopped).
-  std::int64_t first_in(Range range) {
+  std::int64_t first_in(FileRange range) {
     std::int64_t at = range.begin;
     while (range.end - at >= length_) {
       const std::int64_t count = std::min(chunk_, range.end - at);
@@ -134,7 +99,7 @@ class Searcher {
   }
 
   // The last match that lies within the range; -1 when none (or stopped).
-  std::int64_t last_in(Range range) {
+  std::int64_t last_in(FileRange range) {
     std::int64_t end = range.end;
     while (end - range.begin >= length_) {
       const std::int64_t count = std::min(chunk_, end - range.begin);
@@ -155,24 +120,20 @@ class Searcher {
     if (const int error = forms::read_fully(host_, file_.fd(), buffer_.data(), static_cast<std::size_t>(count), at, got)) {
       forms::raise_errno(error);
     }
-    if (!match_case_) fold_all(buffer_.data(), got);
+    matcher_.fold(buffer_.data(), got);
     return static_cast<std::int64_t>(got);
   }
 
   std::int64_t first_hit(std::int64_t count) const {
-    const void* hit = ::memmem(buffer_.data(), static_cast<std::size_t>(count), needle_.data(), needle_.size());
-    return hit == nullptr ? -1 : static_cast<const char*>(hit) - buffer_.data();
+    return offset_or_none(matcher_.find({buffer_.data(), static_cast<std::size_t>(count)}));
   }
 
   std::int64_t last_hit(std::int64_t count) const {
-    std::int64_t last = -1;
-    for (std::int64_t from = 0;;) {
-      const void* hit = ::memmem(buffer_.data() + from, static_cast<std::size_t>(count - from), needle_.data(),
-                                 needle_.size());
-      if (hit == nullptr) return last;
-      last = static_cast<const char*>(hit) - buffer_.data();
-      from = last + 1;
-    }
+    return offset_or_none(matcher_.find_last({buffer_.data(), static_cast<std::size_t>(count)}));
+  }
+
+  static std::int64_t offset_or_none(std::size_t found) {
+    return found == std::string_view::npos ? -1 : static_cast<std::int64_t>(found);
   }
 
   bool advanced(std::int64_t bytes) {
@@ -183,9 +144,8 @@ class Searcher {
 
   forms::HostFs& host_;
   const OpenFile& file_;
-  bool match_case_;
+  PatternMatcher matcher_;
   const SearchProgress& progress_;
-  std::string needle_;
   std::int64_t length_ = 0;
   std::int64_t chunk_ = 0;
   std::vector<char> buffer_;
@@ -196,9 +156,9 @@ class Searcher {
 
 // The ranges cut to where a match may lie: from `from` on (forward), or ending before a
 // match that starts at `from` would end (backward).
-std::vector<Range> clipped(std::vector<Range> ranges, std::int64_t low, std::int64_t high) {
-  std::vector<Range> kept;
-  for (Range r : ranges) {
+std::vector<FileRange> clipped(std::vector<FileRange> ranges, std::int64_t low, std::int64_t high) {
+  std::vector<FileRange> kept;
+  for (FileRange r : ranges) {
     r.begin = std::max(r.begin, low);
     r.end = std::min(r.end, high);
     if (r.begin < r.end) kept.push_back(r);
@@ -218,12 +178,12 @@ SearchResult search_file(forms::HostFs& host, const forms::FilePlace& place, con
   const OpenFile file(host, place);
   const auto length = static_cast<std::int64_t>(pattern.bytes.size());
   const std::int64_t start = from - 1;  // 0-based
-  std::vector<Range> ranges = ranges_to_search(host, file, pattern.bytes);
+  std::vector<FileRange> ranges = ranges_to_search(host, file, pattern);
   ranges = forward ? clipped(std::move(ranges), std::max<std::int64_t>(start, 0), file.size())
                    : clipped(std::move(ranges), 0, std::min(file.size(), start - 1 + length));
   Searcher searcher(host, file, pattern, progress);
   std::int64_t total = 0;
-  for (const Range& r : ranges) total += r.end - r.begin;
+  for (const FileRange& r : ranges) total += r.end - r.begin;
   searcher.set_total(total);
 
   std::int64_t hit = -1;

@@ -5,16 +5,12 @@
 #include <string>
 
 #include "forms/dos/file_place.h"
+#include "editor/byte_pattern.h"
 #include "forms/dos/host_fs.h"
 
 // Finding bytes in a file on disk: read in large chunks that overlap by the pattern's
-// length, holes of a sparse file skipped unless the pattern is all zero bytes.
+// length, holes of a sparse file skipped unless only zero bytes are fixed in the pattern.
 namespace korvex {
-
-struct BytePattern {
-  std::string bytes;        // not empty
-  bool match_case = true;   // false: letters match in either case (code page 850)
-};
 
 struct SearchResult {
   enum class Outcome : std::uint8_t { kFound, kNotFound, kStopped };

@@ -37,11 +37,9 @@ std::int64_t search_start(const KorvexForm& window, const std::string& host_path
 // Stopped with Esc, it leaves the window as it was.
 void find(KorvexForm& window, const FindRequest& request, bool again, bool forward) {
   forms::App& app = window.app();
-  const std::optional<std::string> bytes = pattern_bytes(request);
-  if (!bytes) {
-    app.message_box(request.hex ? "Hex must be byte pairs such as 4D 5A 90 00"
-                                : "Type the text to find",
-                    0, kTitle);
+  const std::optional<BytePattern> pattern = search_pattern(request);
+  if (!pattern) {
+    app.message_box(request.hex ? "Hex must be byte pairs such as 4D 5A ?? 00" : "Type the text to find", 0, kTitle);
     return;
   }
   const forms::FilePlace place = place_for_loaded_file(window);
@@ -50,15 +48,14 @@ void find(KorvexForm& window, const FindRequest& request, bool again, bool forwa
   SearchResult result;
   {
     SearchProgressView progress(window);
-    result = search_file(app.dos().host(), place, {*bytes, request.hex || request.match_case}, from, forward,
-                         progress.callback());
+    result = search_file(app.dos().host(), place, *pattern, from, forward, progress.callback());
   }
   if (result.outcome == SearchResult::Outcome::kStopped) return;
   if (result.outcome == SearchResult::Outcome::kNotFound) {
     app.message_box("Not found", 0, kTitle);
     return;
   }
-  if (jump_to(window, result.position, static_cast<std::int64_t>(bytes->size()), kTitle)) {
+  if (jump_to(window, result.position, static_cast<std::int64_t>(pattern->bytes.size()), kTitle)) {
     window.last_match = KorvexForm::Match{host_path, result.position};
   }
 }

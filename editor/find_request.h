@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "editor/byte_pattern.h"
+
 // What the Find box asks for, and the bytes it stands for.
 namespace korvex {
 
@@ -16,5 +18,10 @@ struct FindRequest {
 // The bytes to find: the text itself, or the bytes of its hexadecimal pairs (blanks
 // between them allowed). nullopt when there is nothing to find or a pair is not hex.
 std::optional<std::string> pattern_bytes(const FindRequest& request);
+
+// What to search for: the text, matched in the case typed or in either case, or the bytes of
+// its pairs, where a pair "??" matches any byte. nullopt when there is nothing to find or a
+// pair is neither hex nor "??".
+std::optional<BytePattern> search_pattern(const FindRequest& request);
 
 }  // namespace korvex

@@ -10,11 +10,11 @@ std::string full_file_name(std::string_view directory, std::string_view file_nam
   return forms::child_path(directory, file_name);
 }
 
-std::optional<std::string> ask_for_full_name(forms::App& app, FileDialog dialog) {
+std::optional<std::string> ask_for_full_name(forms::App& app, FileDialog dialog, const std::string& title) {
   std::string file_name;
   std::string directory;
   std::int16_t cancelled = 0;
-  dialog(app, file_name, directory, "", "", 0, 7, 0, cancelled);
+  dialog(app, file_name, directory, "", title, 0, 7, 0, cancelled);
   if (directory.empty()) return std::nullopt;
   return full_file_name(directory, file_name);
 }

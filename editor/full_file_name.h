@@ -16,9 +16,10 @@ std::string full_file_name(std::string_view directory, std::string_view file_nam
 // FileOpen or FileSave.
 using FileDialog = decltype(&FileOpen);
 
-// Asks for a file with `dialog` as the main window does (no name, directory, pattern or
-// title of its own; black on light grey) and gives its full name; nullopt when the directory
-// came back empty, which is how a cancelled dialog shows (the cancel flag is not needed).
-std::optional<std::string> ask_for_full_name(forms::App& app, FileDialog dialog);
+// Asks for a file with `dialog` as the main window does (no name, directory or pattern of
+// its own, the dialog's own title unless `title` gives one; black on light grey) and gives its
+// full name; nullopt when the directory came back empty, which is how a cancelled dialog
+// shows (the cancel flag is not needed).
+std::optional<std::string> ask_for_full_name(forms::App& app, FileDialog dialog, const std::string& title = "");
 
 }  // namespace korvex

@@ -18,6 +18,12 @@ void exit_bt_click(KorvexForm& window);   // hide and unload the window
 void go_to_key(KorvexForm& window);                     // Ctrl+G: load the block of a position
 void find_key(KorvexForm& window);                      // Ctrl+F: ask what to find and find it
 void find_again_key(KorvexForm& window, bool forward);  // F3, Shift+F3: the last search again
+void replace_key(KorvexForm& window);                   // Ctrl+R: replace what Find finds, in the block
+void compare_key(KorvexForm& window);                   // F6: the file to compare with, or none
+void difference_key(KorvexForm& window, bool forward);  // F7, Shift+F7: the next / previous difference
+void undo_key(KorvexForm& window);                      // Ctrl+Z, Alt+Backspace: take back the last step
+void redo_key(KorvexForm& window);                      // Ctrl+Y: do the step taken back again
+void suspend_key(KorvexForm& window);                   // Alt+Z: stop until the shell goes on
 void go_back_key(KorvexForm& window);                   // Alt+Left: back to before the last jump
 void values_key(KorvexForm& window);                    // F4: the values at the caret
 

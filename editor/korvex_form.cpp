@@ -1,5 +1,7 @@
 #include "editor/korvex_form.h"
 
+#include "editor/block_history.h"
+#include "editor/compare.h"
 #include "editor/handlers.h"
 
 namespace korvex {
@@ -12,25 +14,24 @@ using forms::TextBox;
 namespace {
 
 constexpr const char* kMainWindowHelp =
-    "Keys of the main window\n"
+    "Keys of the main window (the manual: man korvex)\n"
     "\n"
     "Tab, Shift+Tab   next / previous button or the block\n"
     "Alt+O  Open File            Alt+N  Next block\n"
     "Alt+P  Previous block       Alt+S  Save the block in place\n"
     "Alt+V  Save as File         Alt+C  Clear the block\n"
     "Alt+X  Exit (edits not saved are dropped)\n"
-    "\n"
     "Ctrl+G Go To a position     Ctrl+F Find text or bytes\n"
     "F3     Find the next match  Shift+F3 the one before\n"
     "F4     Values at the caret  Alt+Left back before the jump\n"
+    "Ctrl+R Replace in the block F6     Compare with a file\n"
+    "F7     Next difference      Shift+F7 the one before\n"
+    "Ctrl+Z Undo (Alt+Backspace) Ctrl+Y Redo  Alt+Z Suspend\n"
     "\n"
     "In the block: arrows, Home, End, PgUp, PgDn,\n"
     "Ctrl+Home, Ctrl+End move the caret; Insert switches\n"
     "overwrite on and off; Enter inserts CR LF.\n"
-    "Ctrl+V and 3 digits (000-255) or x and 2 hex digits\n"
-    "(Ctrl+V x41) type the byte with that code.\n"
-    "\n"
-    "The manual: man korvex";
+    "Ctrl+V and 000-255, or x and 2 hex digits: that byte.";
 
 constexpr int kCyan = forms::kCyan;
 constexpr int kLightGrey = forms::kLightGrey;
@@ -83,6 +84,7 @@ KorvexForm::KorvexForm(forms::App& app) : Form(app, kKorvexFormName) {
   text1->set_back_colour(kLightGrey);
   text1->set_fore_colour(forms::kBlack);
   text1->set_tab_stop(true);
+  text1->set_mark_colour(forms::kRed);  // the bytes that differ from the block as read
   /* 4 */ Label1 = label("Label1", 19, 0, 1, 80, "", 8);
   Label1->set_border_style(forms::kDoubleBorder);
   /* 5 */ ansi_code = boxed(label("ansi_code", 9, 1, 3, 16, "", 9));
@@ -134,6 +136,7 @@ void KorvexForm::bind_handlers() {
   next_bt->on_click = [this] { next_bt_click(*this); };
   PREV_BT->on_click = [this] { PREV_BT_click(*this); };
   text1->on_key_release = [this](int key_code, int shift) { text1_key_release(*this, key_code, shift); };
+  text1->on_edit = [this](const forms::TextEdit& edit) { record_edit(*this, edit); };
   save->on_click = [this] { save_click(*this); };
   save_bt->on_click = [this] { save_bt_click(*this); };
   new_bt->on_click = [this] { new_bt_click(*this); };
@@ -141,6 +144,7 @@ void KorvexForm::bind_handlers() {
   on_click = [] {};
   key_display->on_change = [] {};
   key_preview = [this](const forms::Event& event) { return take_shortcut(event); };
+  text1->on_change = [this] { follow_block_growth(*this); };
   text1->set_byte_codes(true);
 }
 
@@ -155,8 +159,33 @@ bool KorvexForm::take_shortcut(const forms::Event& event) {
     find_key(*this);
     return true;
   }
+  if (ctrl_letter && event.byte == 'R') {
+    replace_key(*this);
+    return true;
+  }
+  const bool alt_backspace = event.key == forms::Key::kBackspace && event.modifiers == forms::kAlt;
+  if ((ctrl_letter && event.byte == 'Z') || alt_backspace) {
+    undo_key(*this);
+    return true;
+  }
+  if (ctrl_letter && event.byte == 'Y') {
+    redo_key(*this);
+    return true;
+  }
+  if (event.key == forms::Key::kCharacter && event.modifiers == forms::kAlt && event.byte == 'Z') {
+    suspend_key(*this);
+    return true;
+  }
   if (event.key == forms::Key::kF3 && (event.modifiers & ~forms::kShift) == 0) {
     find_again_key(*this, (event.modifiers & forms::kShift) == 0);
+    return true;
+  }
+  if (event.key == forms::Key::kF6 && event.modifiers == 0) {
+    compare_key(*this);
+    return true;
+  }
+  if (event.key == forms::Key::kF7 && (event.modifiers & ~forms::kShift) == 0) {
+    difference_key(*this, (event.modifiers & forms::kShift) == 0);
     return true;
   }
   if (event.key == forms::Key::kF4 && event.modifiers == 0) {
@@ -168,6 +197,11 @@ bool KorvexForm::take_shortcut(const forms::Event& event) {
     return true;
   }
   return false;
+}
+
+void KorvexForm::set_load_record(std::shared_ptr<const LoadRecord> record) {
+  load_record_ = std::move(record);
+  text1->set_marked_against(load_record_ ? std::optional(load_record_->block_as_read) : std::nullopt);
 }
 
 std::unique_ptr<forms::Form> load_korvex_form(forms::App& app) { return std::make_unique<KorvexForm>(app); }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "editor/caret_history.h"
+#include "editor/file_compare.h"
+#include "editor/edit_history.h"
 #include "editor/find_request.h"
 #include "editor/load_record.h"
 #include "forms/controls/app.h"
@@ -57,6 +61,10 @@ class KorvexForm : public forms::Form {
   forms::Label* Label13;
   forms::Label* Label14;
 
+  // The block's steps for undo and redo, and the clock that times its runs of keys.
+  EditHistory history;
+  std::function<EditHistory::Time()> clock = std::chrono::steady_clock::now;
+
   // The last search of Find, which F3 and Shift+F3 repeat, and where its last match starts
   // in the host file it searched: they step on from there.
   std::optional<FindRequest> last_find;
@@ -65,9 +73,18 @@ class KorvexForm : public forms::Form {
     std::int64_t position = 0;
   };
   std::optional<Match> last_match;
+  std::string last_replacement;  // what Replace last put in, as typed
 
-  // The last load's host file and its identity; not part of the stored design.
-  std::optional<LoadRecord> load_record;
+  // The file F6 chose to compare the open file with; none while nothing is compared.
+  std::optional<CompareRecord> compare_record;
+
+  // The last load's host file, its identity and its block as read; not part of the stored
+  // design. Setting it marks text1's bytes that differ from that block.
+  // Shared, so that keeping a picture of the window costs no copy of it.
+  const LoadRecord* load_record() const { return load_record_.get(); }
+  const std::shared_ptr<const LoadRecord>& shared_load_record() const { return load_record_; }
+  void set_load_record(std::shared_ptr<const LoadRecord> record);
+  void set_load_record(LoadRecord record) { set_load_record(std::make_shared<const LoadRecord>(std::move(record))); }
 
   // Where the caret was before each jump to a position, for Alt+Left.
   CaretHistory caret_history;
@@ -78,6 +95,8 @@ class KorvexForm : public forms::Form {
  private:
   void bind_handlers();
   bool take_shortcut(const forms::Event& event);
+
+  std::shared_ptr<const LoadRecord> load_record_;
 };
 
 // The name under which the run time loads the window, and its stored design.

@@ -9,9 +9,9 @@ forms::FilePlace place_of(KorvexForm& window, const std::string& dos_name) {
 }
 
 const LoadRecord* current_load(const KorvexForm& window) {
-  const auto& record = window.load_record;
-  if (!record || record->hold_filename != window.hold_filename->caption()) return nullptr;
-  return &*record;
+  const LoadRecord* record = window.load_record();
+  if (record == nullptr || record->hold_filename != window.hold_filename->caption()) return nullptr;
+  return record;
 }
 
 bool block_has_unsaved_edits(const KorvexForm& window) {

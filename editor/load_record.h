@@ -8,11 +8,12 @@
 #include "forms/dos/file_place.h"
 
 // What the main window keeps of its last load: where the host file the loaded name led to
-// is (its directory held, file_place.h) and that file's identity then. The captions stay
-// what the user sees; the record is how the window reaches the very same host file again for
-// Next, Prev, Go To, Find and the write-back, whatever happens to the path meanwhile. The
-// held directory is the one thing that outlives a handler: every file is still opened, used
-// and closed within one.
+// is (its directory held, file_place.h), that file's identity then and the block as it was
+// read. The captions stay what the user sees; the record is how the window reaches the very
+// same host file again for Next, Prev, Go To, Find and the write-back, whatever happens to
+// the path meanwhile, and what the block's edits are told apart by. The held directory is
+// the one thing that outlives a handler: every file is still opened, used and closed within
+// one.
 namespace korvex {
 
 class KorvexForm;

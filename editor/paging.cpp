@@ -1,5 +1,7 @@
 #include <cstdint>
+#include <string>
 
+#include "editor/block_history.h"
 #include "editor/block_load.h"
 #include "editor/block_read.h"
 #include "editor/handlers.h"
@@ -23,12 +25,16 @@ bool block_ends_at_end_of_file(const KorvexForm& window) {
   return figure(*window.file_size) == figure(*window.end_byte);
 }
 
-// The host file of the last load again, through the directory the load held.
-forms::FilePlace open_for_paging(KorvexForm& window) {
+// Up to `limit` bytes from `first` of the host file of the last load, through the directory
+// the load held, as a step of the history.
+void page_to(KorvexForm& window, std::int64_t first, std::int64_t limit) {
   window.stat->set_caption("PLEASE WAIT");
-  forms::FilePlace place = place_for_loaded_file(window);
-  open_for_reading(window, kChannel, place);
-  return place;
+  const forms::FilePlace place = place_for_loaded_file(window);
+  load_as_step(window, [&window, place, first, limit] {
+    window.stat->set_caption("PLEASE WAIT");
+    open_for_reading(window, kChannel, place);
+    load_block(window, kChannel, place, first, limit);
+  });
 }
 
 void next_block(KorvexForm& window) {
@@ -36,8 +42,7 @@ void next_block(KorvexForm& window) {
     window.app().beep();
     return;
   }
-  const forms::FilePlace file = open_for_paging(window);
-  load_block(window, kChannel, file, position_in(*window.end_byte) + 1, kBlockLimit);
+  page_to(window, position_in(*window.end_byte) + 1, kBlockLimit);
 }
 
 void previous_block(KorvexForm& window) {
@@ -45,13 +50,12 @@ void previous_block(KorvexForm& window) {
     window.app().beep();
     return;
   }
-  const forms::FilePlace file = open_for_paging(window);
   // The (at most 1000) bytes that end right before the current block.
   const std::int64_t before = position_in(*window.start_byte) - 1;
   if (before > kBlockLimit) {
-    load_block(window, kChannel, file, before - (kBlockLimit - 1), kBlockLimit);
+    page_to(window, before - (kBlockLimit - 1), kBlockLimit);
   } else {
-    load_block(window, kChannel, file, 1, before);
+    page_to(window, 1, before);
   }
 }
 

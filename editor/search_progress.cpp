@@ -1,6 +1,7 @@
 #include "editor/search_progress.h"
 
 #include <optional>
+#include <utility>
 
 #include "editor/korvex_form.h"
 
@@ -12,8 +13,11 @@ constexpr std::chrono::milliseconds kQuietTime{500};
 
 }  // namespace
 
-SearchProgressView::SearchProgressView(KorvexForm& window)
-    : window_(window), stat_before_(window.stat->caption()), started_(std::chrono::steady_clock::now()) {}
+SearchProgressView::SearchProgressView(KorvexForm& window, std::string doing)
+    : window_(window),
+      doing_(std::move(doing)),
+      stat_before_(window.stat->caption()),
+      started_(std::chrono::steady_clock::now()) {}
 
 SearchProgressView::~SearchProgressView() { window_.stat->set_caption(stat_before_); }
 
@@ -22,7 +26,7 @@ bool SearchProgressView::operator()(std::int64_t done, std::int64_t total) {
   const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
   if (percent != shown_percent_) {
     shown_percent_ = percent;
-    window_.stat->set_caption("SEARCHING " + std::to_string(percent) + "%");
+    window_.stat->set_caption(doing_ + " " + std::to_string(percent) + "%");
     window_.app().refresh(window_);
   }
   return !escape_pressed();

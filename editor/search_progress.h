@@ -6,15 +6,15 @@
 
 #include "editor/file_search.h"
 
-// What the main window shows while a search runs: nothing for the first half second, then
-// "SEARCHING n%" in stat; from then on Esc stops the search.
+// What the main window shows while a search or a compare runs: nothing for the first half
+// second, then "SEARCHING n%" (or what the caller names) in stat; from then on Esc stops it.
 namespace korvex {
 
 class KorvexForm;
 
 class SearchProgressView {
  public:
-  explicit SearchProgressView(KorvexForm& window);
+  explicit SearchProgressView(KorvexForm& window, std::string doing = "SEARCHING");
   ~SearchProgressView();  // stat back as it was
   SearchProgressView(const SearchProgressView&) = delete;
   SearchProgressView& operator=(const SearchProgressView&) = delete;
@@ -31,6 +31,7 @@ class SearchProgressView {
   bool escape_pressed();
 
   KorvexForm& window_;
+  std::string doing_;
   std::string stat_before_;
   std::chrono::steady_clock::time_point started_;
   int shown_percent_ = -1;

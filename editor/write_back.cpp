@@ -1,6 +1,10 @@
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+
+#include "editor/write_back.h"
 
 #include "editor/handlers.h"
 #include "editor/korvex_form.h"
@@ -68,62 +72,99 @@ std::optional<forms::FileIdentity> open_and_confirm(KorvexForm& window, const Lo
   }
 }
 
-// After a write: the file as it is now is the one the next write-back expects.
+// After a write: the file as it is now is the one the next write-back expects, and the
+// block is what it holds.
 void record_write(KorvexForm& window, const BlockWrite& write, const forms::FileIdentity& written) {
-  LoadRecord& record = *window.load_record;
-  const auto now = window.app().files().identity_in(record.place);
-  if (now && now->same_file(written)) record.identity = *now;
+  LoadRecord record = *window.load_record();
+  record.identity = identity_after_write(window.app().files(), record.place, written, record.identity);
   record.block_start = write.start;
   record.block_length = write.count;
   record.block_as_read = window.text1->text().substr(0, static_cast<std::size_t>(write.count));
+  window.set_load_record(std::move(record));
 }
 
-// Writes byte_in_mem bytes of the block from start_byte on. byte_in_mem is the length the
-// inspector last showed, so after Clear the old block's place is filled with blanks; a
-// character the text no longer has reaches the one-byte field as a blank too.
-void write_back(KorvexForm& window) {
-  if (refused_as_read_only(window)) return;
-  window.stat->set_caption("PLEASE WAIT");
-  const std::string file_name = window.hold_filename->caption();
-  const double count = figure(*window.byte_in_mem);
+void put_block(KorvexForm& window, const BlockWrite& write) {
   forms::FileChannels& files = window.app().files();
   const std::string& block = window.text1->text();
+  for (std::int64_t k = 1; k <= write.count; ++k) {
+    files.put_byte(kChannel, write.start + k - 1, forms::one_byte_field(forms::substring(block, k, 1)));
+  }
+}
+
+// What undoing the write needs, read through the open channel before it (`opened`: the file
+// as it was agreed to, nothing written yet); none when the file cannot be read.
+std::optional<SaveStep> former_state(KorvexForm& window, const LoadRecord& record, const BlockWrite& write,
+                                     const forms::FileIdentity& opened) {
+  forms::FileChannels& files = window.app().files();
+  if (!files.can_read(kChannel)) return std::nullopt;
+  SaveStep saved{window.hold_filename->caption(), record.place, write.start, write.count, {},
+                 opened.size, {}, record};
+  files.get_bytes(kChannel, write.start, static_cast<std::size_t>(write.count), saved.former_bytes);
+  return saved;
+}
+
+}  // namespace
+
+forms::FileIdentity identity_after_write(forms::FileChannels& files, const forms::FilePlace& place,
+                                         const forms::FileIdentity& written, const forms::FileIdentity& before) {
+  const auto now = files.identity_in(place);
+  return now && now->same_file(written) ? *now : before;
+}
+
+// byte_in_mem is the length the inspector last showed, so after Clear the old block's place
+// is filled with blanks; a character the text no longer has reaches the one-byte field as a
+// blank too.
+WriteBackResult write_back(KorvexForm& window) {
+  if (refused_as_read_only(window)) return {false, std::nullopt};
+  window.stat->set_caption("PLEASE WAIT");
+  const double count = figure(*window.byte_in_mem);
+  forms::FileChannels& files = window.app().files();
   const BlockWrite write{forms::round_to_whole(figure(*window.start_byte)),
                          count >= 1 ? static_cast<std::int64_t>(count) : 0,
-                         static_cast<std::int64_t>(block.size())};
+                         static_cast<std::int64_t>(window.text1->text().size())};
   const LoadRecord* record = current_load(window);
-  Agreement agreed{record != nullptr ? record->identity : forms::FileIdentity{}};
+  if (record == nullptr) {
+    files.open_binary(kChannel, window.hold_filename->caption());
+    put_block(window, write);
+    files.close(kChannel);
+    window.stat->set_caption("READY");
+    return {true, std::nullopt};
+  }
+  Agreement agreed{record->identity};
   for (;;) {
     // The file as it was agreed to: the bytes below are only collected until the close.
-    std::optional<forms::FileIdentity> written;
-    if (record == nullptr) {
-      files.open_binary(kChannel, file_name);
-    } else if (written = open_and_confirm(window, *record, write, agreed); !written) {
+    const std::optional<forms::FileIdentity> written = open_and_confirm(window, *record, write, agreed);
+    if (!written) {
       window.stat->set_caption("READY");
-      return;
+      return {false, std::nullopt};
     }
-    for (std::int64_t k = 1; k <= write.count; ++k) {
-      files.put_byte(kChannel, write.start + k - 1, forms::one_byte_field(forms::substring(block, k, 1)));
-    }
+    WriteBackResult result{true, former_state(window, *record, write, *written)};
+    put_block(window, write);
     try {
       // The bytes reach the disk here, journalled and checked; a failure puts the old ones back.
       files.close(kChannel);
     } catch (const forms::FileReplaced&) {
       // Replaced or removed right before the first byte: nothing was written. Asked about
       // the file found now; the block's question stays answered.
-      if (record == nullptr) throw;
       continue;
     }
-    if (written) record_write(window, write, *written);
+    record_write(window, write, *written);
+    if (result.saved) result.saved->written = window.load_record()->identity;
     window.stat->set_caption("READY");
-    return;
+    return result;
   }
 }
 
-}  // namespace
-
 void save_click(KorvexForm& window) {
-  run_window_handler(window, [&window] { write_back(window); });
+  run_window_handler(window, [&window] {
+    WriteBackResult result = write_back(window);
+    if (!result.saved) return;
+    Step step;
+    step.kind = StepKind::kSave;
+    step.held.push_back(result.saved->place.directory.get());
+    step.save = std::make_shared<SaveStep>(std::move(*result.saved));
+    window.history.record(std::move(step));
+  });
 }
 
 }  // namespace korvex

@@ -66,4 +66,16 @@ std::string missing_file_question(const std::string& dos_name) {
   return dos_name + " no longer exists. Create it and write the block back?";
 }
 
+std::string put_back_question(std::int64_t count, const std::string& dos_name) {
+  return "Put back the " + bytes(count) + " that the last Save replaced in " + dos_name + "?";
+}
+
+std::string changed_since_save_question(const std::string& dos_name) {
+  return dos_name + " has changed on disk since the last Save. Put its former bytes back anyway?";
+}
+
+std::string gone_since_save_notice(const std::string& dos_name) {
+  return dos_name + " no longer exists: the last Save cannot be taken back.";
+}
+
 }  // namespace korvex

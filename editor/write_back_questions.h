@@ -28,4 +28,10 @@ std::optional<std::string> block_question(const BlockWrite& write, const LoadRec
 std::string changed_file_question(const std::string& dos_name);
 std::string missing_file_question(const std::string& dos_name);
 
+// Undoing a write-back of `count` bytes into `dos_name`: the question before it, the
+// question when the file changed on disk since, and what is said when it is gone.
+std::string put_back_question(std::int64_t count, const std::string& dos_name);
+std::string changed_since_save_question(const std::string& dos_name);
+std::string gone_since_save_notice(const std::string& dos_name);
+
 }  // namespace korvex

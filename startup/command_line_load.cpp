@@ -92,8 +92,10 @@ void command_line_load(forms::App& app, std::string_view file_name, std::string_
   // No catch: an empty block raises error 5 here, and start-up's trap reports the file.
   inspect(inspector_by_name(window), 1.0F);
   label(window, "STAT").set_caption("READY");
-  // Next, Prev and the write-back reach the same host file through this record.
-  korvex.load_record = LoadRecord{std::string(file_name), place, identity, 1, count, text1.text()};
+  // Next, Prev and the write-back reach the same host file through this record, and the
+  // history of the block starts here.
+  korvex.set_load_record(LoadRecord{std::string(file_name), place, identity, 1, count, text1.text()});
+  korvex.history.clear();
 }
 
 }  // namespace korvex

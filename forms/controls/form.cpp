@@ -255,7 +255,9 @@ bool Form::route_key(const Event& event) {
     escape_prefix_ = false;
     if (event.key == Key::kCharacter && event.modifiers == 0) {
       Event alt = event;
+      alt.byte = static_cast<std::uint8_t>(ascii_upper(static_cast<char>(event.byte)));
       alt.modifiers = kAlt;
+      if (key_preview && key_preview(alt)) return true;
       dispatch_access_key(alt);
       return false;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "forms/controls/app.h"
 
@@ -25,13 +26,30 @@ bool is_movement(Key key) {
 TextBox::TextBox(std::string name) : Control(std::move(name)) {}
 
 void TextBox::set_text(std::string text) {
-  // Block loads call this once per byte, so it does no more than compare and move.
   const bool changed = text != text_;
   text_ = std::move(text);
   anchor_ = caret_ = 0;
   first_row_ = first_column_ = 0;
   byte_code_.cancel();
+  after_edit_ = false;
+  if (changed) {
+    marks_current_ = false;
+    raise(on_change);
+  }
+}
+
+bool TextBox::edit(int from, int to, std::string_view bytes, TextEdit::Kind kind) {
+  const int start = std::clamp(from, 0, length());
+  const bool changed = replace(start, std::clamp(to, start, length()), bytes, kind);
+  scroll_to_caret();
   if (changed) raise(on_change);
+  return changed;
+}
+
+void TextBox::selection_set() {
+  scroll_to_caret();
+  after_edit_ = false;
+  if (has_focus()) selected_on_focus_ = true;
 }
 
 int TextBox::selection_start() const { return std::min(anchor_, caret_); }
@@ -40,40 +58,64 @@ int TextBox::selection_length() const { return std::abs(caret_ - anchor_); }
 
 void TextBox::set_selection_start(int start) {
   anchor_ = caret_ = std::clamp(start, 0, length());
-  scroll_to_caret();
-  if (has_focus()) selected_on_focus_ = true;
+  selection_set();
 }
 
 void TextBox::set_selection_length(int count) {
   const int start = selection_start();
   anchor_ = start;
   caret_ = start + std::clamp(count, 0, length() - start);
-  scroll_to_caret();
-  if (has_focus()) selected_on_focus_ = true;
+  selection_set();
 }
 
 void TextBox::focus_changed(bool) {
   selected_on_focus_ = false;
   pasted_cr_ = false;
+  after_edit_ = false;
   byte_code_.cancel();
 }
 
 void TextBox::set_selection(int anchor, int caret) {
   anchor_ = std::clamp(anchor, 0, length());
   caret_ = std::clamp(caret, 0, length());
+  selection_set();
+}
+
+void TextBox::set_top_row(int row) {
+  if (!multi_line_) return;
+  first_row_ = row;
   scroll_to_caret();
-  if (has_focus()) selected_on_focus_ = true;
+}
+
+void TextBox::set_marked_against(std::optional<std::string> original) {
+  marked_against_ = std::move(original);
+  marks_current_ = false;
+}
+
+const std::vector<ByteRange>& TextBox::marks() const {
+  if (!marks_current_) {
+    if (marked_against_) {
+      marks_ = changed_bytes(*marked_against_, text_);
+    } else {
+      marks_.clear();
+    }
+    marks_current_ = true;
+  }
+  return marks_;
 }
 
 bool TextBox::handle_key(const Event& event) {
   const bool after_pasted_cr = pasted_cr_;
+  const bool from_byte_code = std::exchange(byte_code_typed_, false);
   pasted_cr_ = false;
-  if (byte_codes_) {
+  if (byte_codes_ && !from_byte_code) {
     if (const std::optional<bool> used = take_byte_code(event)) return *used;
   }
   if (!uses_key(event)) return false;
   if (event.key == Key::kCharacter) raise(on_key_press, event.key_code(), shift_state(event));
-  const bool changed = apply_key(event, after_pasted_cr);
+  paste_starts_ = (event.modifiers & kFirstPasted) != 0;
+  const bool changed = apply_key(event, after_pasted_cr, from_byte_code);
+  paste_starts_ = false;
   scroll_to_caret();
   if (changed) raise(on_change);
   raise(on_key_release, event.key_code(), shift_state(event));
@@ -87,10 +129,10 @@ bool TextBox::is_pasted_line_end(const Event& event) {
 bool TextBox::paste_line_end(std::uint8_t byte, bool after_pasted_cr) {
   // In a multi-line box a pasted line end puts in what Enter does, CR LF; CR LF, a lone CR
   // and a lone LF each count as one line end. A single line takes the byte as it came.
-  if (!multi_line_) return type_byte(static_cast<char>(byte));
+  if (!multi_line_) return type_byte(static_cast<char>(byte), TextEdit::Kind::kPasted);
   pasted_cr_ = byte == '\r';
   if (after_pasted_cr && byte == '\n') return false;
-  return replace(selection_start(), selection_end(), kLineEnd);
+  return replace(selection_start(), selection_end(), kLineEnd, TextEdit::Kind::kPasted);
 }
 
 std::optional<bool> TextBox::take_byte_code(const Event& event) {
@@ -98,7 +140,9 @@ std::optional<bool> TextBox::take_byte_code(const Event& event) {
   const ByteCodeEntry::Outcome outcome = byte_code_.feed(event);
   switch (outcome.kind) {
     case Kind::kPassed: return std::nullopt;
-    case Kind::kTyped: return handle_key(Event::character(outcome.byte));
+    case Kind::kTyped:
+      byte_code_typed_ = true;
+      return handle_key(Event::character(outcome.byte));
     case Kind::kRefused:
       if (form() != nullptr) form()->app().beep();
       [[fallthrough]];
@@ -119,6 +163,7 @@ bool TextBox::handle_mouse(const Event& event, int row, int column) {
   const int offset = multi_line_ ? (first_row_ + cell_row) * grid_width() + cell_column : first_column_ + cell_column;
   move_caret(offset, false);
   scroll_to_caret();
+  after_edit_ = false;
   return true;
 }
 
@@ -133,12 +178,15 @@ bool TextBox::uses_key(const Event& event) const {
   }
 }
 
-bool TextBox::apply_key(const Event& event, bool after_pasted_cr) {
+bool TextBox::apply_key(const Event& event, bool after_pasted_cr, bool from_byte_code) {
+  using Kind = TextEdit::Kind;
   switch (event.key) {
     case Key::kCharacter:
       if (is_pasted_line_end(event)) return paste_line_end(event.byte, after_pasted_cr);
-      return type_byte(static_cast<char>(event.byte));
-    case Key::kEnter: return replace(selection_start(), selection_end(), kLineEnd);
+      return type_byte(static_cast<char>(event.byte), from_byte_code              ? Kind::kByteCode
+                                                      : (event.modifiers & kPasted) ? Kind::kPasted
+                                                                                    : Kind::kTyped);
+    case Key::kEnter: return replace(selection_start(), selection_end(), kLineEnd, Kind::kTyped);
     case Key::kBackspace: return erase(-1);
     case Key::kDelete: return erase(1);
     case Key::kInsert: overwrite_ = !overwrite_; return false;
@@ -148,29 +196,44 @@ bool TextBox::apply_key(const Event& event, bool after_pasted_cr) {
     // A page turns the view as well as the caret, so the caret keeps its place on the screen.
     first_row_ += event.key == Key::kPageUp ? -visible_rows() : visible_rows();
   }
+  const int caret_before = caret_;
   move_caret(movement_target(event.key, (event.modifiers & kCtrl) != 0), (event.modifiers & kShift) != 0);
+  if (caret_ != caret_before) after_edit_ = false;
   return false;
 }
 
-bool TextBox::type_byte(char byte) {
-  if (selection_length() > 0) return replace(selection_start(), selection_end(), {&byte, 1});
-  if (overwrite_ && caret_ < length()) return replace(caret_, caret_ + 1, {&byte, 1});
-  return replace(caret_, caret_, {&byte, 1});
+bool TextBox::type_byte(char byte, TextEdit::Kind kind) {
+  if (selection_length() > 0) return replace(selection_start(), selection_end(), {&byte, 1}, kind);
+  if (overwrite_ && caret_ < length()) return replace(caret_, caret_ + 1, {&byte, 1}, kind);
+  return replace(caret_, caret_, {&byte, 1}, kind);
 }
 
 bool TextBox::erase(int direction) {
-  if (selection_length() > 0) return replace(selection_start(), selection_end(), {});
+  const TextEdit::Kind kind = direction < 0 ? TextEdit::Kind::kErasedBefore : TextEdit::Kind::kErasedAfter;
+  if (selection_length() > 0) return replace(selection_start(), selection_end(), {}, kind);
   const int from = direction < 0 ? caret_ - 1 : caret_;
   if (from < 0 || from >= length()) return false;
-  return replace(from, from + 1, {});
+  return replace(from, from + 1, {}, kind);
 }
 
-bool TextBox::replace(int from, int to, std::string_view bytes) {
+bool TextBox::replace(int from, int to, std::string_view bytes, TextEdit::Kind kind) {
   const auto start = static_cast<std::size_t>(from);
   const auto count = static_cast<std::size_t>(to - from);
   const bool changed = text_.compare(start, count, bytes) != 0;
-  if (changed) text_.replace(start, count, bytes);
+  const int anchor_before = anchor_;
+  const int caret_before = caret_;
+  const bool follows_edit = after_edit_ && !paste_starts_;
+  after_edit_ = true;
+  paste_starts_ = false;
   anchor_ = caret_ = from + static_cast<int>(bytes.size());
+  if (!changed) return false;
+  std::string removed = text_.substr(start, count);
+  text_.replace(start, count, bytes);
+  marks_current_ = false;
+  if (on_edit) {
+    on_edit(TextEdit{kind, from, removed, std::string_view(text_).substr(start, bytes.size()), anchor_before,
+                     caret_before, follows_edit});
+  }
   return changed;
 }
 
@@ -217,30 +280,57 @@ void TextBox::paint(Painter& painter) const {
   const Rect area = interior();
   const auto fore = static_cast<std::uint8_t>(fore_colour());
   const auto back = static_cast<std::uint8_t>(back_colour());
+  const auto marked_fore = static_cast<std::uint8_t>(mark_colour_);
   const int first = multi_line_ ? first_row_ * grid_width() : first_column_;
   const int columns = multi_line_ ? grid_width() : area.width;
   const int rows = multi_line_ ? area.height : std::min(area.height, 1);
   // The selection shows while the box has the focus; a box outside any form always shows it.
   const bool selection_shown = form() == nullptr || has_focus();
-  const int selected_from = selection_start();
-  const int selected_to = selection_end();
+  const int selected_from = selection_shown ? selection_start() : 0;
+  const int selected_to = selection_shown ? selection_end() : 0;
+  const std::vector<ByteRange>& marked = marks();
+  auto mark = std::lower_bound(marked.begin(), marked.end(), first,
+                               [](const ByteRange& range, int offset) { return range.to <= offset; });
+  const auto difference_back = static_cast<std::uint8_t>(difference_colour_);
   const std::string_view text = text_;
   for (int row = 0; row < rows; ++row) {
     const int row_start = first + row * columns;
     if (row_start >= length()) return;
     const int row_end = std::min(row_start + columns, length());
-    // The row in runs of one look: before the selection, in it, after it.
+    // The row in runs of one look: the selection's and the marks' ends, and the changes
+    // between bytes that differ from their counterparts and bytes that do not, split it.
     for (int from = row_start; from < row_end;) {
-      const bool selected = selection_shown && from >= selected_from && from < selected_to;
+      while (mark != marked.end() && mark->to <= from) ++mark;
+      const bool selected = from >= selected_from && from < selected_to;
+      const bool in_mark = mark != marked.end() && mark->from <= from;
+      const bool differs = differs_at(from);
       int to = row_end;
-      if (selection_shown && from < selected_from) to = std::min(to, selected_from);
+      if (from < selected_from) to = std::min(to, selected_from);
       if (selected) to = std::min(to, selected_to);
+      if (mark != marked.end()) to = std::min(to, in_mark ? mark->to : mark->from);
+      if (counterpart_) to = std::min(to, same_difference_until(from, to, differs));
+      const std::uint8_t ink = in_mark ? marked_fore : fore;
+      const std::uint8_t cell_back = differs ? difference_back : back;
       painter.text(area.top + row, area.left + (from - row_start),
-                   text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)), selected ? back : fore,
-                   selected ? fore : back);
+                   text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)),
+                   selected ? cell_back : ink, selected ? ink : cell_back);
       from = to;
     }
   }
+}
+
+bool TextBox::differs_at(int offset) const {
+  if (!counterpart_ || offset < 0 || offset >= length()) return false;
+  const std::string& bytes = counterpart_->bytes;
+  const auto at = static_cast<std::size_t>(offset);
+  if (at >= bytes.size()) return counterpart_->ends_there;
+  return text_[at] != bytes[at];
+}
+
+int TextBox::same_difference_until(int from, int to, bool differs) const {
+  int at = from + 1;
+  while (at < to && differs_at(at) == differs) ++at;
+  return at;
 }
 
 std::optional<Cursor> TextBox::cursor() const {

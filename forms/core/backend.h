@@ -30,6 +30,11 @@ class Backend {
 
   virtual void beep() = 0;
 
+  // Gives the display back and stops the program until it is continued, as the stop
+  // signal of job control does, then takes the display over again and shows every cell
+  // anew; a backend with nothing to give back does nothing.
+  virtual void suspend() {}
+
   // No form is shown any more: a backend that holds a device may give it back now.
   virtual void release() {}
 };

@@ -29,7 +29,7 @@ std::string modifier_suffix(std::uint8_t modifiers) {
   if (modifiers & kShift) text += "+Shift";
   if (modifiers & kCtrl) text += "+Ctrl";
   if (modifiers & kAlt) text += "+Alt";
-  if (modifiers & kPasted) text += " (pasted)";
+  if (modifiers & kPasted) text += (modifiers & kFirstPasted) ? " (pasted, first)" : " (pasted)";
   return text;
 }
 

@@ -16,8 +16,9 @@ enum class Key : std::uint8_t {
 };
 
 // kPasted marks a character that came in a paste: text, never a key of the form (a pasted
-// Tab, Enter, Esc or blank is a character and presses nothing).
-enum Modifier : std::uint8_t { kShift = 1, kCtrl = 2, kAlt = 4, kPasted = 8 };
+// Tab, Enter, Esc or blank is a character and presses nothing). kFirstPasted marks, beside
+// kPasted, the first character of each paste.
+enum Modifier : std::uint8_t { kShift = 1, kCtrl = 2, kAlt = 4, kPasted = 8, kFirstPasted = 16 };
 
 enum class MouseAction : std::uint8_t { kNone, kClick, kDoubleClick, kWheelUp, kWheelDown };
 

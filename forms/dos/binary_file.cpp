@@ -138,6 +138,7 @@ std::int64_t BinaryFile::length() const {
   if (const int error = host_.fstat(fd_, info)) raise_errno(error);
   std::int64_t length = info.st_size;
   if (!pending_.empty()) length = std::max<std::int64_t>(length, pending_.rbegin()->first + 1);
+  if (cut_) length = std::min<std::int64_t>(length, *cut_);
   return length;
 }
 
@@ -257,7 +258,7 @@ void BinaryFile::commit() {
     pending_.clear();
     close_and_raise(error);
   };
-  if (pending_.empty()) {
+  if (pending_.empty() && !cut_) {
     close_quietly();
     return;
   }
@@ -277,9 +278,14 @@ void BinaryFile::commit() {
   }
   std::vector<ByteChange> changes;
   changes.reserve(spans.size());
-  for (const Span& span : spans) changes.push_back({span.start, span.new_bytes});
+  off_t new_length = old_length;
+  for (const Span& span : spans) {
+    changes.push_back({span.start, span.new_bytes});
+    new_length = std::max(new_length, span.end);
+  }
   InPlaceWrite write;
   write.changes = changes;
+  if (cut_ && *cut_ < new_length) write.length = *cut_;
   write.before_first_byte = [this] {
     if (!still_named()) throw FileReplaced();
   };

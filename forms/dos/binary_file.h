@@ -66,11 +66,16 @@ class BinaryFile {
 
   void put(off_t offset, std::uint8_t byte) { pending_[offset] = byte; }
 
-  // Writes the collected bytes, journalled, syncs and closes; first it checks that the name
-  // still leads to the file (FileReplaced when not). On failure the old bytes and length are
-  // put back, the file is closed and the first error raised; its note says what could not
-  // be put back. A file opened write-only cannot have its old bytes kept: its bytes are
-  // written without a journal, and a failure only cuts it back to its old length.
+  // Makes commit() cut the file to `length` bytes after the collected writes, when it is
+  // longer then; what is cut off goes into the journal with the old bytes (binary files
+  // opened for reading only: the channels check it).
+  void cut(off_t length) { cut_ = length; }
+
+  // Writes the collected bytes, journalled, makes the cut, syncs and closes; first it checks
+  // that the name still leads to the file (FileReplaced when not). On failure the old bytes
+  // and length are put back, the file is closed and the first error raised; its note says
+  // what could not be put back. A file opened write-only cannot have its old bytes kept: its
+  // bytes are written without a journal, and a failure only cuts it back to its old length.
   void commit();
 
  private:
@@ -97,6 +102,7 @@ class BinaryFile {
   bool can_write_ = false;
   bool created_ = false;
   std::map<off_t, std::uint8_t> pending_;  // collected writes by offset
+  std::optional<off_t> cut_;               // the length commit() cuts the file to
   off_t cache_start_ = 0;                  // the file's bytes from cache_start_ on
   std::string cache_;
   bool cache_ends_file_ = false;  // the read that filled the cache found the end of the file

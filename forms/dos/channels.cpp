@@ -128,6 +128,12 @@ std::optional<FileIdentity> FileChannels::identity_in(const FilePlace& place) co
   return identity_of(*now.info);
 }
 
+int FileChannels::descriptor(int channel) const {
+  const Channel& open = opened(channel);
+  if (!open.binary) raise_error(kBadFileNameOrNumber);
+  return open.binary->descriptor();
+}
+
 std::int64_t FileChannels::length(int channel) const {
   const Channel& open = opened(channel);
   if (open.output) return static_cast<std::int64_t>(open.output->size());
@@ -163,6 +169,22 @@ void FileChannels::put_byte(int channel, std::int64_t position, std::uint8_t byt
   if (!open.binary) raise_error(kBadFileNameOrNumber);
   if (!open.binary->can_write()) raise_error(kPermissionDenied);
   open.binary->put(offset, byte);
+}
+
+bool FileChannels::can_read(int channel) const {
+  const Channel& open = opened(channel);
+  if (!open.binary) raise_error(kBadFileNameOrNumber);
+  return open.binary->can_read();
+}
+
+void FileChannels::cut(int channel, std::int64_t length) {
+  Channel& open = opened(channel);
+  if (!open.binary) raise_error(kBadFileNameOrNumber);
+  if (length < 0) raise_error(kIllegalFunctionCall);
+  if (!open.binary->can_write()) raise_error(kPermissionDenied);
+  // What is cut off is read first, to be put back on failure.
+  if (!open.binary->can_read()) raise_error(kPathFileAccessError);
+  open.binary->cut(static_cast<off_t>(length));
 }
 
 void FileChannels::print_line(int channel, std::string_view text) {

@@ -89,6 +89,11 @@ class FileChannels {
   // there.
   std::optional<FileIdentity> identity_in(const FilePlace& place) const;
 
+  // The host descriptor of a binary channel, for a caller that reads a whole file in large
+  // runs (read_fully, SEEK_DATA) instead of byte by byte: open until the channel closes.
+  // Nothing written through it reaches the channel's collected writes.
+  int descriptor(int channel) const;
+
   // Length in bytes, including bytes written past the end since the open.
   std::int64_t length(int channel) const;
 
@@ -105,6 +110,14 @@ class FileChannels {
   // Writes one byte at a 1-based position (binary channels; error 70 when opened
   // read-only).
   void put_byte(int channel, std::int64_t position, std::uint8_t byte);
+
+  // Whether the binary channel can be read (it was not opened write-only).
+  bool can_read(int channel) const;
+
+  // Makes the file `length` bytes long at close, after the written bytes, where it is
+  // longer then (binary channels; error 70 when opened read-only, 5 below 0). The bytes cut
+  // off are put back when the close fails.
+  void cut(int channel, std::int64_t length);
 
   // Writes the bytes of a text followed by CR LF (output channels).
   void print_line(int channel, std::string_view text);

@@ -36,12 +36,14 @@ class HeadlessBackend : public Backend {
   // The next scripted event when it stands first in the script; none before a step.
   std::optional<Event> poll_event() override;
   void beep() override { ++beeps_; }
+  void suspend() override { ++suspends_; }
 
   const Screen& frame() const { return frame_; }
   std::string row(int row) const;  // one row of the last frame as UTF-8 glyphs
   std::string frame_text() const { return frame_.to_string(); }
   const std::optional<Cursor>& cursor() const { return cursor_; }
   int beeps() const { return beeps_; }
+  int suspends() const { return suspends_; }
   int presents() const { return presents_; }
   std::size_t pending() const { return script_.size(); }
 
@@ -50,6 +52,7 @@ class HeadlessBackend : public Backend {
   Screen frame_;
   std::optional<Cursor> cursor_;
   int beeps_ = 0;
+  int suspends_ = 0;
   int presents_ = 0;
 };
 

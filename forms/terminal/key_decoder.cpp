@@ -243,7 +243,11 @@ KeyDecoder::Step KeyDecoder::decode_pasted(std::string_view input, std::size_t& 
     if (paste_refused_) {
       emit(Event::paste_refused());
     } else {
-      for (const Event& pasted : pasted_) emit(pasted);
+      for (const Event& pasted : pasted_) {
+        Event given = pasted;
+        if (&pasted == &pasted_.front()) given.modifiers |= kFirstPasted;
+        emit(given);
+      }
     }
     pasted_.clear();
     paste_refused_ = false;
@@ -311,6 +315,9 @@ KeyDecoder::Step KeyDecoder::decode_escape(std::string_view input, std::size_t& 
   } else {
     if (std::optional<Event> alt = alt_of(static_cast<std::uint8_t>(rest[1]))) {
       emit(*alt);
+      at += 2;
+    } else if (rest[1] == '\x7f' || rest[1] == '\b') {
+      emit(Event::key_press(Key::kBackspace, kAlt));  // what terminals send for Alt+Backspace
       at += 2;
     } else {
       emit(Event::key_press(Key::kEscape));  // the next byte is a key of its own

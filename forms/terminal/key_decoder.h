@@ -11,8 +11,9 @@
 #include "forms/terminal/terminal_keys.h"
 
 // Turns the bytes a terminal sends into events: characters (UTF-8 or one byte each), the
-// escape sequences of keys and mouse reports, bracketed pastes, Esc and Alt+letter. Pure:
-// bytes and the time they came in, events out; no terminal needed.
+// escape sequences of keys and mouse reports, bracketed pastes (the first character of each
+// marked), Esc, Alt+letter and Alt+Backspace. Pure: bytes and the time they came in, events
+// out; no terminal needed.
 namespace forms {
 
 // A string the terminal sends for a key, as its description names it.

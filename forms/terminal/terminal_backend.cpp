@@ -190,8 +190,8 @@ std::optional<Event> TerminalBackend::State::decoded_event() {
 
 void TerminalBackend::State::follow_terminal_size() { display.resize(terminal_size(display.description())); }
 
-// Ctrl+Z: the terminal goes back to its normal mode while the process is stopped, and is
-// taken over again, at its possibly new size, when the process continues.
+// SIGTSTP or the suspend key: the terminal goes back to its normal mode while the process is
+// stopped, and is taken over again, at its possibly new size, when the process continues.
 void TerminalBackend::State::suspend() {
   const TerminalSignals::Output output(signals);
   give_back();
@@ -246,6 +246,8 @@ Event TerminalBackend::next_event() { return state_->next_event(); }
 std::optional<Event> TerminalBackend::poll_event() { return state_->poll_event(); }
 
 void TerminalBackend::beep() { state_->ring(); }
+
+void TerminalBackend::suspend() { state_->suspend(); }
 
 int TerminalBackend::quit_signal() const { return state_->quit_signal; }
 

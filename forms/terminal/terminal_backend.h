@@ -57,6 +57,7 @@ class TerminalBackend final : public Backend {
   std::optional<Event> poll_event() override;
 
   void beep() override;
+  void suspend() override;  // as SIGTSTP does
 
   // The signal that ended the program (SIGINT, SIGTERM, SIGHUP, SIGQUIT; SIGHUP also when
   // the input ended or failed); 0 when none did.

@@ -1,5 +1,7 @@
 #include "forms/terminal/terminal_modes.h"
 
+#include <unistd.h>
+
 #include <string_view>
 
 namespace forms {
@@ -18,6 +20,7 @@ termios window_mode(const termios& shell) {
   mode.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
   mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
   mode.c_lflag |= ISIG | NOFLSH;
+  mode.c_cc[VSUSP] = _POSIX_VDISABLE;
   mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
   return mode;

@@ -12,8 +12,9 @@ namespace forms {
 
 // The tty's mode while the window is shown, from the mode it had: each key as it comes (no
 // line editing, no echo), CR kept apart from LF on the way in and LF left alone on the way
-// out, no flow control (Ctrl+S and Ctrl+Q are keys), the keyboard's signals (Ctrl+C, Ctrl+Z,
-// Ctrl+\) kept without flushing what was typed.
+// out, no flow control (Ctrl+S and Ctrl+Q are keys), the keyboard's interrupt and quit
+// signals (Ctrl+C, Ctrl+\) kept without flushing what was typed; Ctrl+Z is a key, no
+// suspend.
 termios window_mode(const termios& shell);
 
 // What takes the terminal over: the alternate screen (unless `on_alternate_screen`: it is

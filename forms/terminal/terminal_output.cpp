@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <type_traits>
 
 #include "forms/core/cp850.h"
@@ -22,6 +23,32 @@ bool changed(const Frame& frame, int row, int column) {
 }
 
 bool is_light_background(std::uint8_t back) { return back == kLightGrey || back > kDarkGrey; }
+
+// The parameters of an ECMA-48 "select graphic rendition" string such as "\033[31m"; empty
+// when the string is none.
+std::string_view rendition_parameters(std::string_view code) {
+  if (code.size() < 4 || !code.starts_with("\033[") || code.back() != 'm') return {};
+  const std::string_view parameters = code.substr(2, code.size() - 3);
+  const bool plain = parameters.find_first_not_of("0123456789;") == std::string_view::npos;
+  return plain ? parameters : std::string_view{};
+}
+
+// Two renditions in one string where both are plain ones: "\033[31;47m" for "\033[31m" and
+// "\033[47m", two bytes fewer for every change of both colours.
+void append_joined(std::string& out, std::string_view first, std::string_view second) {
+  const std::string_view a = rendition_parameters(first);
+  const std::string_view b = rendition_parameters(second);
+  if (a.empty() || b.empty()) {
+    out += first;
+    out += second;
+    return;
+  }
+  out += "\033[";
+  out += a;
+  out += ';';
+  out += b;
+  out += 'm';
+}
 
 }  // namespace
 
@@ -203,8 +230,16 @@ void TerminalOutput::set_look(std::string& out, const CellLook& look) {
   const CellLook before = reset ? CellLook{} : *look_;
   if (look.bold && !before.bold) out += description_.bold;
   if (look.reverse && !before.reverse) out += description_.reverse;
-  if (look.fore >= 0 && look.fore != before.fore) out += colour_code(fore_codes_, description_.fore, look.fore);
-  if (look.back >= 0 && look.back != before.back) out += colour_code(back_codes_, description_.back, look.back);
+  const bool fore = look.fore >= 0 && look.fore != before.fore;
+  const bool back = look.back >= 0 && look.back != before.back;
+  if (fore && back) {
+    append_joined(out, colour_code(fore_codes_, description_.fore, look.fore),
+                  colour_code(back_codes_, description_.back, look.back));
+  } else if (fore) {
+    out += colour_code(fore_codes_, description_.fore, look.fore);
+  } else if (back) {
+    out += colour_code(back_codes_, description_.back, look.back);
+  }
   look_ = look;
 }
 

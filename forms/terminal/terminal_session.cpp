@@ -43,6 +43,10 @@ std::optional<Event> TerminalSession::poll_event() {
 
 void TerminalSession::beep() { terminal().beep(); }
 
+void TerminalSession::suspend() {
+  if (terminal_) terminal_->suspend();
+}
+
 void TerminalSession::release() { terminal_.reset(); }
 
 void TerminalSession::enter() {

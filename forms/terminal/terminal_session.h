@@ -23,6 +23,7 @@ class TerminalSession final : public Backend, public ConsoleScreen {
   Event next_event() override;
   std::optional<Event> poll_event() override;  // none before the terminal is taken over
   void beep() override;
+  void suspend() override;  // nothing before the terminal is taken over
   void release() override;  // gives the terminal back as it was, the shell's screen too
 
   // The console's screen: the alternate screen entered on standard output when it is a

@@ -179,25 +179,33 @@ class FatalSignals(KorvexTestCase):
 
 
 class Suspend(WindowTestCase):
-    def test_ctrl_z_gives_the_terminal_back_until_the_program_goes_on(self):
-        session = self.new_session()
-        with open(os.path.join(session.dir, "f.bin"), "wb") as fixture:
-            fixture.write(b"abc")
-        session.start(["f.bin"], job_control=True)
-        session.wait_until(PROMPT, 7, 0)
-        self.pass_title(session)
-        session.send("C-z")
-        session.wait_for_file("stopped")
-        self.assertEqual(session.tmux("display", "-p", "-t", "e2e", MODES).split(),
-                         ["0", "0", "0", "0", "0", "1"], "the modes while stopped")
-        self.assertEqual(session.stty("stty.stopped"), session.stty("stty.before"), "the settings while stopped")
-        session.resume()
-        rows = session.wait_until(lambda rows: "Stat :  READY" in rows[18])
-        self.assertEqual(rows[2][1:4], "abc")
-        self.assertEqual(session.tmux("display", "-p", "-t", "e2e", MODES).split(),
-                         ["1", "1", "1", "1", "1", "0"], "the modes once it goes on")
-        session.send("M-x")
-        self.assertExitsCleanly(0)
+    # Ctrl+Z is undo while the window is shown: the suspend key and SIGTSTP from outside
+    # stop the program, the terminal as it was until the job goes on.
+    def test_the_suspend_key_and_sigtstp_give_the_terminal_back_until_the_program_goes_on(self):
+        ways = {"Alt+Z": lambda session: session.send("M-z"),
+                "SIGTSTP": lambda session: os.kill(session.pid, signal.SIGTSTP)}
+        for name, stop in ways.items():
+            with self.subTest(name):
+                session = self.new_session()
+                with open(os.path.join(session.dir, "f.bin"), "wb") as fixture:
+                    fixture.write(b"abc")
+                session.start(["f.bin"], job_control=True)
+                session.wait_until(PROMPT, 7, 0)
+                self.pass_title(session)
+                stop(session)
+                session.wait_for_file("stopped")
+                self.assertEqual(session.tmux("display", "-p", "-t", "e2e", MODES).split(),
+                                 ["0", "0", "0", "0", "0", "1"], "the modes while stopped")
+                self.assertEqual(session.stty("stty.stopped"), session.stty("stty.before"),
+                                 "the settings while stopped")
+                session.resume()
+                rows = session.wait_until(lambda rows: "Stat :  READY" in rows[18])
+                self.assertEqual(rows[2][1:4], "abc")
+                self.assertEqual(session.tmux("display", "-p", "-t", "e2e", MODES).split(),
+                                 ["1", "1", "1", "1", "1", "0"], "the modes once it goes on")
+                session.send("M-x")
+                self.assertExitsCleanly(0)
+                session.close()
 
 
 # The number of write(2) in /proc/PID/syscall, by machine.

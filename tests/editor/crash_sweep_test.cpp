@@ -35,7 +35,7 @@ constexpr uid_t kNobody = 65534;
 constexpr std::size_t kSizesPerWrite = 6;  // kills inside one write, at random sizes
 
 // How the block is edited before a write-back.
-enum class Edit { kNone, kOneChanged, kPasteInTheMiddle, kTenDeleted };
+enum class Edit { kNone, kOneChanged, kPasteInTheMiddle, kTenDeleted, kTypedAtTheEnd };
 
 // One kind of write: the files it starts from, and how the window makes it.
 struct Kind {
@@ -47,6 +47,7 @@ struct Kind {
   bool read_only_directory = false;     // the target's directory is not ours to write: as "nobody"
   Edit edit = Edit::kNone;  // on the loaded block, for a write-back
   int next_presses = 0;
+  bool undo_save = false;  // the write is the undo of that write-back (old: as saved, new: as before)
 };
 
 constexpr std::size_t kPasted = 200'000;
@@ -87,6 +88,7 @@ class CrashSweepTest : public korvex_test::WriteWindowTest {
 
   static std::string source_bytes(const Kind& kind) {
     if (kind.save_as) return numbered_bytes(1500);
+    if (kind.undo_save) return kind.new_bytes;
     return kind.old_bytes.value_or("");
   }
 
@@ -152,6 +154,7 @@ class CrashSweepTest : public korvex_test::WriteWindowTest {
     next(kind.next_presses);
     if (kind.edit == Edit::kOneChanged) edit(500, 1, "Z");
     if (kind.edit == Edit::kTenDeleted) edit(10, 10, "");
+    if (kind.edit == Edit::kTypedAtTheEnd) edit(500, 0, "xyz");
     if (kind.edit == Edit::kPasteInTheMiddle) {
       backend.then([this] {
         std::string text = window->text1->text();
@@ -159,6 +162,13 @@ class CrashSweepTest : public korvex_test::WriteWindowTest {
         window->text1->set_focus();
       });
       backend.key(forms::Key::kHome);  // its release shows the new length
+    }
+    if (kind.undo_save) {
+      press('s');
+      backend.push(forms::Event::character('Z', forms::kCtrl));
+      backend.then(arm);  // while "Put back the N bytes ...?" waits for its Yes
+      close_message_if_shown();
+      return;
     }
     backend.then(arm);
     press('s');
@@ -211,6 +221,9 @@ std::vector<Kind> kinds() {
        small.substr(0, 500) + std::string(kPasted, 'P') + small.substr(500), false, false, false,
        Edit::kPasteInTheMiddle},
       {"write-back shrunk", file, replaced(file, 10, 980, file.substr(20, 980)), false, false, false, Edit::kTenDeleted},
+      {"undo of a write-back, same length", replaced(file, 1500, 1, "Z"), file, false, false, false, Edit::kOneChanged,
+       1, true},
+      {"undo of a write-back that grew the file", file + "xyz", file, false, false, false, Edit::kTypedAtTheEnd, 2, true},
       {"Save as File, a new file", std::nullopt, block, true},
       {"Save as File over a file", numbered_bytes(5000), block, true},
       {"Save as File over a file with two names", numbered_bytes(300'000), block, true, true},

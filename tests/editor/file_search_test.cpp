@@ -99,6 +99,12 @@ TEST_F(FileSearchTest, HolesAreSkippedUnlessThePatternCouldLieInThem) {
                   {std::string("\0\0\0", 3), true, 1, true, Outcome::kFound, 1},
                   {std::string("\0\0\0", 3), true, kSize, false, Outcome::kFound, kSize - 2},
               });
+  // A wildcard at either end of a pattern may stand on a zero byte of the hole beside the data.
+  const BytePattern before{std::string("\0MARK", 5), true, {true, false, false, false, false}};
+  const BytePattern after{std::string("Kzz", 3), true, {false, true, true}};
+  EXPECT_EQ(search_file(forms::real_host_fs(), path, before, 1, true, {}).position, kData);
+  EXPECT_EQ(search_file(forms::real_host_fs(), path, after, kData + 5, true, {}).position, kData + 4096);
+  EXPECT_EQ(search_file(forms::real_host_fs(), path, after, kSize, false, {}).position, kData + 4096);
   search(path, {"MARK", true, 1, true, Outcome::kFound, 0});
   EXPECT_LT(total_, kSize / 8) << "only the data (and what the file system counts with it) is read";
 }

@@ -125,9 +125,11 @@ TEST_F(FindTest, WhatCannotBeSearchedForIsSaidAndChangesNothing) {
   } cases[] = {
       {"Absent", false, "Not found"},
       {"", false, "Type the text to find"},
-      {"4D 6", true, "Hex must be byte pairs such as 4D 5A 90 00"},
-      {"4G", true, "Hex must be byte pairs such as 4D 5A 90 00"},
-      {"  ", true, "Hex must be byte pairs such as 4D 5A 90 00"},
+      {"4D 6", true, "Hex must be byte pairs such as 4D 5A ?? 00"},
+      {"4G", true, "Hex must be byte pairs such as 4D 5A ?? 00"},
+      {"  ", true, "Hex must be byte pairs such as 4D 5A ?? 00"},
+      {"4D ?", true, "Hex must be byte pairs such as 4D 5A ?? 00"},
+      {"?A", true, "Hex must be byte pairs such as 4D 5A ?? 00"},
   };
   for (const auto& c : cases) {
     find(c.text, c.hex, false);

@@ -177,5 +177,80 @@ TEST_F(WriteSweepTest, EveryFailedCallLeavesOldOrNewBytes) {
   EXPECT_EQ(lost, 0u);
 }
 
+// Undoing a Save writes the file's former bytes back (and cuts the growth off) as the
+// write-back writes: whatever call fails, the file is as the Save left it or as it was
+// before, never a mix, and a failure is reported.
+class UndoSaveSweepTest : public korvex_test::WriteWindowTest {
+ protected:
+  struct Undone {
+    std::optional<std::string> bytes;
+    std::vector<korvex_test::ShownMessage> messages;
+  };
+
+  // A Save of DATA.BIN's last block with "xyz" typed at its end (`grows`) or its first byte
+  // changed, then Ctrl+Z and Yes with the faults `arm` chose, counting calls from the Yes.
+  Undone run(bool grows, const std::function<void(FaultFs&)>& arm) {
+    faults.reset();
+    korvex_test::TempDir temp;
+    const std::string data = temp.write("DATA.BIN", numbered_bytes(2500));
+    load(data);
+    next(2);
+    if (grows) {
+      edit(500, 0, "xyz");
+    } else {
+      edit(0, 1, "W");
+    }
+    press('s');
+    backend.push(forms::Event::character('Z', forms::kCtrl));
+    backend.then([this, &arm] {
+      faults.reset();
+      arm(faults);
+      messages.clear();
+    });
+    answer(true);
+    close_message_if_shown();
+    run_script();
+    return {korvex_test::file_bytes(data), messages};
+  }
+};
+
+TEST_F(UndoSaveSweepTest, EveryFailedCallLeavesTheFileAsSavedOrAsBefore) {
+  std::size_t runs = 0;
+  std::size_t mixed = 0;
+  const std::string before = numbered_bytes(2500);
+  for (const bool grows : {true, false}) {
+    std::string saved = before;
+    if (grows) {
+      saved += "xyz";
+    } else {
+      saved[2000] = 'W';
+    }
+    const Undone clean = run(grows, [](FaultFs&) {});
+    ASSERT_EQ(clean.bytes, before) << "grows " << grows << " without faults";
+    const std::vector<std::string> calls = faults.calls();
+    for (std::size_t index = 0; index < calls.size(); ++index) {
+      std::vector<FaultFs::Mode> modes = {FaultFs::Mode::kOnce, FaultFs::Mode::kSticky};
+      if (calls[index] == "pwrite") modes.push_back(FaultFs::Mode::kShortWrite);
+      for (const int error : {ENOSPC, EIO}) {
+        for (const FaultFs::Mode mode : modes) {
+          const Undone outcome = run(grows, [&](FaultFs& f) { f.fail_call(index, error, mode); });
+          ++runs;
+          const bool reported = std::any_of(outcome.messages.begin(), outcome.messages.end(),
+                                            [](const korvex_test::ShownMessage& m) { return m.title == "Korvex"; });
+          std::string fault;
+          if (outcome.bytes != before && outcome.bytes != saved) fault = "the file is neither as saved nor as before";
+          if (outcome.bytes == saved && !reported) fault = "the undo failed without a message";
+          if (fault.empty()) continue;
+          ++mixed;
+          ADD_FAILURE() << "grows " << grows << ": call " << index << " (" << calls[index] << "), errno " << error
+                        << ", mode " << static_cast<int>(mode) << ": " << fault;
+        }
+      }
+    }
+  }
+  std::cout << "undo of a Save sweep: " << runs << " injection points run, " << mixed << " mixed\n";
+  EXPECT_EQ(mixed, 0u);
+}
+
 }  // namespace
 }  // namespace korvex

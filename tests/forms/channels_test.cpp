@@ -126,6 +126,28 @@ TEST_F(Channels, WritesReachTheFileOnlyAtClose) {
   EXPECT_EQ(read_file(path), std::string("01X3456789\0Y", 12));
 }
 
+// The way back of an earlier write: bytes put back and the file cut to its old length.
+TEST_F(Channels, ACutShortensTheFileAfterTheWritesAtClose) {
+  const std::string path = temp_.write("data.bin", "0123456789");
+  channels_.open_binary(2, dos("data.bin"));
+  channels_.put_byte(2, 6, 'X');
+  channels_.cut(2, 7);
+  EXPECT_EQ(channels_.length(2), 7);
+  EXPECT_EQ(read_file(path), "0123456789");
+  channels_.close(2);
+  EXPECT_EQ(read_file(path), "01234X6");
+  channels_.open_binary(2, dos("data.bin"));
+  channels_.cut(2, 20);  // longer than the file: nothing to cut
+  channels_.close(2);
+  EXPECT_EQ(read_file(path), "01234X6");
+  EXPECT_EQ(error_of([&] {
+              channels_.open_binary(2, dos("data.bin"));
+              channels_.cut(2, -1);
+            }),
+            kIllegalFunctionCall);
+  channels_.discard(2);
+}
+
 TEST_F(Channels, DiscardedChannelsWriteNothing) {
   const std::string path = temp_.write("keep.bin", "old");
   channels_.open_binary(1, dos("keep.bin"));

@@ -133,6 +133,23 @@ TEST_F(FormTest, EscThenALetterStandsForAltWhereNoButtonCancels) {
   EXPECT_EQ(log, (Log{"focus txtName", "focus cmdFirst", "click cmdFirst", "focus cmdThird"}));
 }
 
+// A form's own Alt shortcut (no button's) was reached only by Alt itself, not by Esc then
+// the letter, which stands for Alt where a terminal sends no Alt.
+TEST_F(FormTest, EscThenALetterReachesTheFormsOwnAltShortcuts) {
+  Form& form = test_form();
+  std::vector<Event> previewed;
+  form.key_preview = [&previewed](const Event& event) {
+    if (event.modifiers != kAlt) return false;
+    previewed.push_back(event);
+    return event.byte == 'Z';
+  };
+  backend.key(Key::kEscape).type("z").key(Key::kEscape).type("f");
+  backend.then([&form] { form.hide(); }).key(Key::kF12);
+  form.show();
+  EXPECT_EQ(previewed, (std::vector<Event>{Event::alt('z'), Event::alt('f')}));
+  EXPECT_EQ(log, (Log{"focus txtName", "focus cmdFirst", "click cmdFirst"})) << "Alt+F, not taken, presses its button";
+}
+
 // Esc, a ten-second pause, then "f" pressed the button of Alt+F instead of typing "f".
 TEST_F(FormTest, EscNoLongerStandsForAltOnceItsTimeIsOver) {
   Form& form = test_form();

@@ -75,6 +75,8 @@ TEST(KeyDecoder, KeysCharactersAndMouseReportsBecomeEvents) {
       {"\x1Bx", {Event::alt('X')}},
       {"\x1BX", {Event::alt('X')}},
       {"\x1B" "7", {Event::alt('7')}},
+      {"\x1B\x7F", {key(Key::kBackspace, kAlt)}},
+      {"\x1B\b", {key(Key::kBackspace, kAlt)}},
       {"\x1B\x1B[A", {key(Key::kEscape), key(Key::kUp)}},
       {"\x1B,", {key(Key::kEscape), typed(',')}},
       {"ab\x1B[Ac", {typed('a'), typed('b'), key(Key::kUp), typed('c')}},
@@ -151,9 +153,12 @@ TEST(KeyDecoder, ALoneEscOAtTheEndIsAltO) {
 
 TEST(KeyDecoder, APasteIsCharactersGivenAtItsEndMarkEvenWhenSplit) {
   KeyDecoder decoder;
+  const Event first = with(pasted('a'), kPasted | kFirstPasted);
   EXPECT_TRUE(decoder.feed("\x1B[200~a\t\r\x1B[A\x1B[20", 0).empty()) << "held until the paste is whole";
-  EXPECT_EQ(printed(decoder.feed("1~b", 5)), printed({pasted('a'), pasted('\t'), pasted('\r'), pasted('\x1B'),
+  EXPECT_EQ(printed(decoder.feed("1~b", 5)), printed({first, pasted('\t'), pasted('\r'), pasted('\x1B'),
                                                       pasted('['), pasted('A'), typed('b')}));
+  // Each paste marks its own first character, also one right after another.
+  EXPECT_EQ(printed(decoder.feed("\x1B[200~ab\x1B[201~\x1B[200~a\x1B[201~", 6)), printed({first, pasted('b'), first}));
 }
 
 TEST(KeyDecoder, CharactersCodePage850LacksAndBrokenUtf8AreRefused) {

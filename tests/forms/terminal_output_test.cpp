@@ -101,6 +101,19 @@ TEST(TerminalOutput, ATypedCharacterWhereTheCursorStandsInItsLookGoesFirstWithou
   EXPECT_EQ(output.update({coloured, &typed, 0, 0, 3, 12, Cursor{0, 5}}), "<2;5>88<0;4><b6>m");
 }
 
+// A red changed byte in the grey block after black on cyan took two strings of colour.
+TEST(TerminalOutput, BothColoursChangedTogetherGoInOneRendition) {
+  TerminalDescription codes = marked_description();
+  codes.fore = [](int colour) { return "\033[3" + std::to_string(colour) + "m"; };
+  codes.back = [](int colour) { return "\033[4" + std::to_string(colour) + "m"; };
+  Screen screen(1, 3);
+  screen.clear({'a', kBlack, kCyan});
+  screen.put(0, 1, {'b', kRed, kLightGrey});
+  screen.put(0, 2, {'c', kBlack, kLightGrey});
+  TerminalOutput output(codes, false);
+  EXPECT_EQ(output.update({screen, nullptr, 0, 0, 1, 3, std::nullopt}), "<0;0><0>\033[30;46ma\033[31;47mb\033[30mc");
+}
+
 TEST(TerminalOutput, AttributesAreTurnedOffByAResetThatTakesTheColoursWithIt) {
   const Screen front = blank_screen();
   Screen next = front;

@@ -281,6 +281,52 @@ TEST(TextBox, SelectedCellsArePaintedInSwappedColours) {
   }
 }
 
+// Bytes that differ from their counterparts, or that have none where the counterpart ends,
+// are drawn on the difference colour; past a counterpart that does not end, nothing is.
+TEST(TextBox, BytesThatDifferFromTheirCounterpartsAreDrawnOnTheDifferenceColour) {
+  TextBox box("t");
+  box.set_width(10);
+  box.set_fore_colour(kBlack);
+  box.set_back_colour(kLightGrey);
+  box.set_text("abcdefgh");
+  struct Case {
+    const char* what;
+    TextBox::Counterpart counterpart;
+    std::string marked;  // per column: x where the difference colour is
+  };
+  const std::vector<Case> cases = {
+      {"the same bytes", {"abcdefgh", false}, "          "},
+      {"two runs", {"aXXdeYgh", false}, " xx  x    "},
+      {"the counterpart ends", {"abcde", true}, "     xxx  "},
+      {"the counterpart goes on unread", {"abcde", false}, "          "},
+      {"nothing to compare with", {"", true}, "xxxxxxxx  "},
+  };
+  for (const Case& c : cases) {
+    box.set_counterpart(c.counterpart);
+    const Screen screen = paint(box);
+    for (int column = 0; column < 10; ++column) {
+      const bool marked = c.marked[static_cast<std::size_t>(column)] == 'x';
+      EXPECT_EQ(screen.at(0, column).back, marked ? kYellow : kLightGrey) << c.what << ", column " << column;
+      EXPECT_EQ(screen.at(0, column).fore, kBlack) << c.what << ", column " << column;
+    }
+  }
+  select(box, 0, 2);
+  box.set_counterpart(TextBox::Counterpart{"aXcdefgh", true});
+  const Screen selected = paint(box);
+  EXPECT_EQ(selected.at(0, 1).fore, kYellow) << "a selected difference swaps its colours too";
+  EXPECT_EQ(selected.at(0, 1).back, kBlack);
+  box.set_counterpart(std::nullopt);
+  EXPECT_EQ(paint(box).at(0, 5).back, kLightGrey);
+
+  box.set_selection_start(0);
+  box.set_marked_against(std::string("abcdeXgh"));  // byte 5 edited
+  box.set_counterpart(TextBox::Counterpart{"abcdeXgh", true});
+  const Screen both = paint(box);
+  EXPECT_EQ(both.at(0, 5).fore, kRed) << "an edit that differs from its counterpart: red letters";
+  EXPECT_EQ(both.at(0, 5).back, kYellow) << "on the difference colour";
+  EXPECT_EQ(both.at(0, 4).back, kLightGrey);
+}
+
 TEST(TextBox, CursorShowsTheOverwriteModeAndLeavesWithTheView) {
   TextBox box("text1");
   shape_as_memory_block(box);
@@ -425,6 +471,95 @@ TEST(TextBox, KeysTheBoxDoesNotUseRaiseNothing) {
     EXPECT_EQ(box.text(), "abc");
     EXPECT_TRUE(log.entries.empty()) << "multi-line " << multi_line;
   }
+}
+
+// What an edit told its handler, in a line a table can hold.
+std::string described(const TextEdit& edit) {
+  static const char* const kinds[] = {"typed", "back", "delete", "pasted", "code"};
+  return std::string(kinds[static_cast<int>(edit.kind)]) + " @" + std::to_string(edit.from) + " -" +
+         std::string(edit.removed) + " +" + std::string(edit.inserted) + " sel " + std::to_string(edit.anchor_before) +
+         "," + std::to_string(edit.caret_before) + (edit.follows_edit ? " follows" : "");
+}
+
+TEST(TextBox, EveryEditTellsWhatItReplacedAndWhetherAnythingCameBetween) {
+  struct Case {
+    const char* what;
+    std::vector<Event> keys;
+    std::vector<std::string> edits;
+  };
+  const Event ctrl_v = Event::character('V', kCtrl);
+  const Case cases[] = {
+      {"typing", {Event::character('x'), Event::character('y')}, {"typed @1 - +x sel 1,1", "typed @2 - +y sel 2,2 follows"}},
+      {"over the selection", {Event::key_press(Key::kRight, kShift), Event::character('x')}, {"typed @1 -b +x sel 1,2"}},
+      {"a move between", {Event::character('x'), Event::key_press(Key::kLeft), Event::key_press(Key::kRight),
+                          Event::character('y')},
+       {"typed @1 - +x sel 1,1", "typed @2 - +y sel 2,2"}},
+      {"Backspace", {Event::key_press(Key::kBackspace), Event::key_press(Key::kBackspace)},
+       {"back @0 -a + sel 1,1"}},
+      {"Delete", {Event::key_press(Key::kDelete), Event::key_press(Key::kDelete)},
+       {"delete @1 -b + sel 1,1", "delete @1 -c + sel 1,1 follows"}},
+      {"Enter", {Event::key_press(Key::kEnter)}, {"typed @1 - +\r\n sel 1,1"}},
+      {"overwrite", {Event::key_press(Key::kInsert), Event::character('x')}, {"typed @1 -b +x sel 1,1"}},
+      {"a byte code", {ctrl_v, Event::character('x'), Event::character('4'), Event::character('1')},
+       {"code @1 - +A sel 1,1"}},
+      {"pastes", {Event::character('p', kPasted | kFirstPasted), Event::character('q', kPasted),
+                  Event::character('r', kPasted | kFirstPasted)},
+       {"pasted @1 - +p sel 1,1", "pasted @2 - +q sel 2,2 follows", "pasted @3 - +r sel 3,3"}},
+      {"nothing changed", {Event::key_press(Key::kInsert), Event::character('b')}, {}},
+  };
+  for (const Case& c : cases) {
+    TextBox box("text1");
+    shape_as_memory_block(box);
+    box.set_byte_codes(true);
+    box.set_text("abc");
+    box.set_selection_start(1);
+    std::vector<std::string> edits;
+    box.on_edit = [&edits](const TextEdit& edit) { edits.push_back(described(edit)); };
+    for (const Event& key : c.keys) box.handle_key(key);
+    EXPECT_EQ(edits, c.edits) << c.what;
+  }
+}
+
+TEST(TextBox, EditPutsBytesInLikeAKeyAndSetTextIsNoEdit) {
+  TextBox box("t");
+  box.set_text("abcdef");
+  std::vector<std::string> log;
+  box.on_edit = [&log](const TextEdit& edit) { log.push_back(described(edit)); };
+  box.on_change = [&log] { log.push_back("change"); };
+  EXPECT_TRUE(box.edit(2, 4, "XYZ", TextEdit::Kind::kTyped));
+  EXPECT_EQ(box.text(), "abXYZef");
+  EXPECT_EQ(box.caret(), 5);
+  EXPECT_FALSE(box.edit(0, 1, "a", TextEdit::Kind::kTyped)) << "the same byte";
+  EXPECT_TRUE(box.edit(5, 99, "", TextEdit::Kind::kErasedAfter)) << "clamped to the text";
+  box.set_text("new");
+  EXPECT_EQ(log, (std::vector<std::string>{"typed @2 -cd +XYZ sel 0,0", "change", "delete @5 -ef + sel 1,1 follows", "change",
+                                           "change"}));
+}
+
+// A changed byte is drawn red on the box's own grey, also inside the selection (swapped).
+TEST(TextBox, BytesThatDifferFromTheTextComparedWithAreDrawnInTheMarkColour) {
+  TextBox box("t");
+  box.set_width(8);
+  box.set_fore_colour(kBlack);
+  box.set_back_colour(kLightGrey);
+  box.set_text("abcdef");
+  box.set_marked_against("abcdef");
+  EXPECT_TRUE(box.marks().empty());
+  box.set_selection_start(2);
+  type(box, "X");  // abXcdef
+  select(box, 1, 2);
+  const Screen screen = paint(box);
+  EXPECT_EQ(screen.row_bytes(0), "abXcdef ");
+  for (int column = 0; column < 7; ++column) {
+    const bool selected = column >= 1 && column < 3;
+    const int ink = column == 2 ? kRed : kBlack;
+    EXPECT_EQ(screen.at(0, column).fore, selected ? kLightGrey : ink) << column;
+    EXPECT_EQ(screen.at(0, column).back, selected ? ink : kLightGrey) << column;
+  }
+  box.set_marked_against(std::nullopt);
+  EXPECT_EQ(paint(box).at(0, 2).back, kBlack) << "nothing compared: nothing marked";
+  box.set_marked_against("abXcdef");
+  EXPECT_TRUE(box.marks().empty());
 }
 
 }  // namespace

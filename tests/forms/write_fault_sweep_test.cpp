@@ -57,6 +57,17 @@ void write_back(FileChannels& channels, const std::string& dos_name) {
   channels.close(2);
 }
 
+void write_back_and_cut(FileChannels& channels, const std::string& dos_name) {
+  // The bytes a write-back put at the end of a 3000-byte file put back, and the growth cut.
+  const std::string block = pattern_bytes(500, 98);
+  channels.open_binary(2, dos_name);
+  for (std::size_t k = 0; k < block.size(); ++k) {
+    channels.put_byte(2, 2001 + static_cast<std::int64_t>(k), static_cast<std::uint8_t>(block[k]));
+  }
+  channels.cut(2, 2500);
+  channels.close(2);
+}
+
 void save_as(FileChannels& channels, const std::string& dos_name) {
   channels.open_output(1, dos_name);
   channels.print_line(1, pattern_bytes(1000, 42));
@@ -149,6 +160,8 @@ std::vector<Scenario> scenarios() {
       // its journal failed; a save can fail only after its rename, when syncing the
       // directory, and then the target holds the new bytes.
       {"write-back", old_file, old_file.substr(0, 2000) + pattern_bytes(1010, 99), false, true, write_back},
+      {"write-back that cuts the file", old_file, old_file.substr(0, 2000) + pattern_bytes(500, 98), false, true,
+       write_back_and_cut},
       {"save over a file", old_text, saved, false, false, save_as},
       {"save over a file without O_TMPFILE", old_text, saved, true, false, save_as},
       {"save as a new file", std::nullopt, saved, false, false, save_as},

@@ -96,7 +96,8 @@ TEST(CommandLine, HelpListsEveryKeyOfTheWindow) {
   const std::string usage = usage_text();
   for (const char* key : {"Alt+O", "Alt+X", "Esc", "Tab", "F1", "Ctrl+G", "Ctrl+F", "F3", "Shift+F3", "Ctrl+V",
                           "Insert", "Ctrl+Home", "Ctrl+End", "PgUp", "Backspace", "Delete", "Alt+N", "--",
-                          "F4", "Alt+Left", "--read-only", "-R", "end-n"}) {
+                          "F4", "Alt+Left", "--read-only", "-R", "end-n", "Ctrl+R", "Replace All", "??", "F6",
+                          "F7", "Shift+F7"}) {
     EXPECT_NE(usage.find(key), std::string::npos) << key;
   }
 }
