@@ -49,7 +49,7 @@ void BM_NextAtTheEndOf64GiBSparseFile(benchmark::State& state) {
   forms::HeadlessBackend backend;
   forms::App app(backend);
   korvex::register_forms(app);
-  korvex::command_line_load(app, file.dos_name());
+  korvex::command_line_load(app, korvex::command_tail_of(file.dos_name()));
   auto& window = app.form_as<korvex::KorvexForm>(korvex::kKorvexFormName);
   window.set_visible(true);
   for (auto _ : state) {
