@@ -3,7 +3,7 @@
 #include <string>
 
 #include "forms/controls/app.h"
-#include "forms/controls/console.h"
+#include "forms/terminal/console.h"
 #include "forms/core/errors.h"
 #include "forms/terminal/terminal_session.h"
 #include "startup/command_line_options.h"

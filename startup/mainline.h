@@ -1,7 +1,7 @@
 #pragma once
 
 #include "forms/controls/app.h"
-#include "forms/controls/console.h"
+#include "forms/terminal/console.h"
 #include "startup/command_tail.h"
 
 // The start-up module: from the title screen to the end of the program.

@@ -56,10 +56,9 @@ void FileChannels::open_binary(int channel, std::string_view dos_name) {
   channels_[channel] = std::move(opening);
 }
 
-void FileChannels::open_binary_at(int channel, const FilePlace& place, bool for_reading_only) {
+void FileChannels::open_binary_at(int channel, const FilePlace& place, BinaryFile::Use use) {
   if (!valid_number(channel) || channels_[channel]) raise_error(kBadFileNameOrNumber);
   auto opening = std::make_unique<Channel>();
-  const auto use = for_reading_only ? BinaryFile::Use::kReadOnly : BinaryFile::Use::kReadAndWrite;
   opening->binary = std::make_unique<BinaryFile>(host_, place, use);
   channels_[channel] = std::move(opening);
 }

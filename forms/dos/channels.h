@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "forms/dos/binary_file.h"
 #include "forms/dos/dos_fs.h"
 #include "forms/dos/file_place.h"
 #include "forms/dos/host_fs.h"
@@ -48,10 +49,10 @@ class FileChannels {
   // symbolic link raises 75 and creates nothing; through a link that is not trusted
   // (file_place.h) the file opens read-only.
   void open_binary(int channel, std::string_view dos_name);
-  // The same for the file a held place's name leads to now. `for_reading_only`: the caller
-  // only reads, so an existing file is opened read-only first; what is found, created or
-  // raised is the same.
-  void open_binary_at(int channel, const FilePlace& place, bool for_reading_only = false);
+  // The same for the file a held place's name leads to now. BinaryFile::Use::kReadOnly: the
+  // caller only reads, so an existing file is opened read-only first; what is found, created
+  // or raised is the same.
+  void open_binary_at(int channel, const FilePlace& place, BinaryFile::Use use = BinaryFile::Use::kReadAndWrite);
 
   // The identity of a binary channel's open file, as identity() sees it, when the name it
   // was opened under still leads to that file; nullopt when it does not. Whether its open

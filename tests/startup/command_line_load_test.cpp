@@ -14,7 +14,7 @@
 
 #include "editor/korvex_form.h"
 #include "forms/controls/app.h"
-#include "forms/controls/console.h"
+#include "forms/terminal/console.h"
 #include "forms/terminal/headless_backend.h"
 #include "forms/core/text.h"
 #include "startup/mainline.h"

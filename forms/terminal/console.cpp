@@ -1,4 +1,4 @@
-#include "forms/controls/console.h"
+#include "forms/terminal/console.h"
 
 #include <unistd.h>
 
