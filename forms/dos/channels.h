@@ -139,6 +139,7 @@ class FileChannels {
   struct Channel;
   Channel& opened(int channel);
   const Channel& opened(int channel) const;
+  BinaryFile& binary_on(int channel) const;  // error 52 when `channel` holds no binary file
   DosFileSystem& dos_;
   HostFs& host_;
   std::unique_ptr<Channel> channels_[256];
