@@ -5,11 +5,9 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "forms/terminal/key_decoder.h"
 #include "forms/terminal/terminal_description.h"
