@@ -22,7 +22,7 @@ class ReadChannel {
     if (reading_alone) {
       files_.open_binary_read_only(channel_, place);
     } else {
-      files_.open_binary_at(channel_, place, true);
+      files_.open_binary_at(channel_, place, forms::BinaryFile::Use::kReadOnly);
     }
   }
   ~ReadChannel() { files_.discard(channel_); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,13 @@ std::string octal_text(std::int32_t value);
 // first unusable character. 0 when nothing numeric is there; infinity past a double's range.
 // "&H1F" and "&O17" read hexadecimal and octal, 32-bit values as two's complement.
 double text_to_number(std::string_view text);
+
+// The value of a hexadecimal digit: 0-15 for 0-9, a-f and A-F; -1 for any other character.
+int hex_digit_value(char c);
+
+// "1234", "0x9C4", "9c4h" and the like (blanks around it ignored); nullopt for anything
+// else: empty, a stray character, a hexadecimal number without its mark, more than 64 bits.
+std::optional<std::uint64_t> parse_whole_number(std::string_view text);
 
 // The nearest whole number, halves to even; error 5 when it is not finite or does not fit
 // in 64 bits.

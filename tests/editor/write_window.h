@@ -145,7 +145,7 @@ class WriteWindowTest : public MainWindowTest {
   WindowState state() const { return window_state(*window); }
 
   // The first block, loaded the way start-up loads a file named on the command line.
-  void load(const std::string& path) { korvex::command_line_load(app, dos_path_of(path)); }
+  void load(const std::string& path) { korvex::command_line_load(app, korvex::command_tail_of(dos_path_of(path))); }
 
   void next(int presses) {
     for (int i = 0; i < presses; ++i) backend.alt('n');

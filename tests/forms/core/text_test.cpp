@@ -57,6 +57,14 @@ TEST(Text, TextToNumberReadsUpToTheFirstUnusableCharacter) {
   EXPECT_EQ(text_to_number("-1e400"), -std::numeric_limits<double>::infinity());
 }
 
+TEST(Text, HexDigitsInEitherCaseAndNothingElse) {
+  const std::string digits = "0123456789abcdefABCDEF";
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    EXPECT_EQ(hex_digit_value(digits[i]), i < 16 ? static_cast<int>(i) : static_cast<int>(i) - 6) << digits[i];
+  }
+  for (const char c : {'/', ':', '@', 'G', '`', 'g', ' ', 'x', '\0', '\xFF'}) EXPECT_EQ(hex_digit_value(c), -1) << int{c};
+}
+
 TEST(Text, RoundToWholeTakesHalvesToEven) {
   struct Case { double value; std::int64_t whole; };
   const Case cases[] = {
