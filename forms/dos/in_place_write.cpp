@@ -206,10 +206,19 @@ class Descriptor {
   int fd_;
 };
 
+// A stretch of the file where the write puts new bytes that the file does not all hold:
+// its bytes now, and which of them are not the new ones (each must be the old one instead).
+struct Unlike {
+  off_t offset;
+  std::string now;
+  std::vector<bool> not_new;
+  off_t end() const { return offset + static_cast<off_t>(now.size()); }
+};
+
 // Whether the open file `fd` is as the write the journal keeps can have left it, cut short
 // anywhere or half put back: its length between the old and the longest the write reaches,
 // and each byte the write puts in either that new byte or its old one (a zero past the old
-// end, where the file grew before the write reached it).
+// end, where the file grew before the write reached it). Holds about the changed bytes once.
 bool file_fits(HostFs& host, int fd, Journal& journal) {
   struct stat now {};
   if (const int error = host.fstat(fd, now)) raise_errno(error);
@@ -218,40 +227,52 @@ bool file_fits(HostFs& host, int fd, Journal& journal) {
   if (size < std::min(write.old_length, write.new_length) || size > std::max(write.old_length, write.longest)) {
     return false;
   }
-  struct Unlike {
-    off_t at;
-    char now;
-    bool old_seen;
-  };
-  std::vector<Unlike> unlike;  // where the file does not hold the new byte: it must hold the old one
+  std::vector<Unlike> unlike;
   bool sorted = false;
   bool fits = true;
-  std::string held;
   const bool whole = journal.read_records(
       [&](off_t offset, std::string_view new_bytes) {
         if (offset >= now.st_size) return;
-        held.resize(std::min<std::size_t>(new_bytes.size(), static_cast<std::size_t>(now.st_size - offset)));
+        Unlike piece{offset, std::string(std::min<std::size_t>(new_bytes.size(),
+                                                               static_cast<std::size_t>(now.st_size - offset)),
+                                         '\0'),
+                     {}};
         std::size_t got = 0;
-        if (const int error = read_fully(host, fd, held.data(), held.size(), offset, got)) raise_errno(error);
+        if (const int error = read_fully(host, fd, piece.now.data(), piece.now.size(), offset, got)) raise_errno(error);
+        piece.now.resize(got);
+        piece.not_new.resize(got);
+        bool any = false;
         for (std::size_t k = 0; k < got; ++k) {
-          if (held[k] != new_bytes[k]) unlike.push_back({offset + static_cast<off_t>(k), held[k], false});
+          piece.not_new[k] = piece.now[k] != new_bytes[k];
+          any = any || piece.not_new[k];
         }
+        if (any) unlike.push_back(std::move(piece));
       },
       [&](off_t offset, std::string_view old_bytes) {
         if (!sorted) {
-          std::sort(unlike.begin(), unlike.end(), [](const Unlike& a, const Unlike& b) { return a.at < b.at; });
+          std::sort(unlike.begin(), unlike.end(), [](const Unlike& a, const Unlike& b) { return a.offset < b.offset; });
           sorted = true;
         }
         const off_t end = offset + static_cast<off_t>(old_bytes.size());
-        auto it = std::lower_bound(unlike.begin(), unlike.end(), offset,
-                                   [](const Unlike& u, off_t at) { return u.at < at; });
-        for (; it != unlike.end() && it->at < end; ++it) {
-          it->old_seen = true;
-          if (it->now != old_bytes[static_cast<std::size_t>(it->at - offset)]) fits = false;
+        auto it = std::partition_point(unlike.begin(), unlike.end(),
+                                       [offset](const Unlike& u) { return u.end() <= offset; });
+        for (; it != unlike.end() && it->offset < end; ++it) {
+          for (off_t at = std::max(offset, it->offset); at < std::min(end, it->end()); ++at) {
+            const auto k = static_cast<std::size_t>(at - it->offset);
+            if (!it->not_new[k]) continue;
+            if (it->now[k] != old_bytes[static_cast<std::size_t>(at - offset)]) fits = false;
+            it->not_new[k] = false;  // settled: the old byte
+          }
         }
       });
-  return whole && fits &&
-         std::all_of(unlike.begin(), unlike.end(), [](const Unlike& u) { return u.old_seen || u.now == '\0'; });
+  if (!whole || !fits) return false;
+  // What no old byte settled lay past the old end: a zero where the write has not been yet.
+  for (const Unlike& piece : unlike) {
+    for (std::size_t k = 0; k < piece.now.size(); ++k) {
+      if (piece.not_new[k] && piece.now[k] != '\0') return false;
+    }
+  }
+  return true;
 }
 
 // How a whole journal found by the file's device and inode stands to the file open as `fd`.
