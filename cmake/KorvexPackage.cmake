@@ -37,20 +37,6 @@ add_custom_target(korvex_documents ALL DEPENDS ${KORVEX_MAN_PAGE} ${KORVEX_CHANG
 install(FILES ${KORVEX_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright ${KORVEX_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/korvex)
 
-if(NOT KORVEX_SANITIZE)
-  # The C++ run time linked in costs less processor time and memory than the shared one; the
-  # functions and data nothing calls are dropped, and libraries nothing needs are not loaded.
-  target_link_options(korvex PRIVATE -static-libstdc++ -static-libgcc -Wl,--gc-sections -Wl,--as-needed)
-  # The compiler names the maths library after the C++ run time, whose number parser refers
-  # to it only in code that the section collection drops, and that reference alone would load
-  # it. The executable names its run time itself, with the maths library before it: loaded
-  # only when the program's own code needs it. The run time goes after every library of the
-  # program: it hangs off the lowest one, for this executable only.
-  target_link_options(korvex PRIVATE -nodefaultlibs)
-  set(korvex_run_time m -Wl,-Bstatic stdc++ -Wl,-Bdynamic gcc gcc_eh c gcc gcc_eh)
-  target_link_libraries(korvex_core INTERFACE "$<$<STREQUAL:$<TARGET_PROPERTY:NAME>,korvex>:${korvex_run_time}>")
-endif()
-
 set(CPACK_PACKAGE_NAME korvex)
 set(CPACK_PACKAGE_VENDOR "the KORVEX authors")
 set(CPACK_PACKAGE_CONTACT "${KORVEX_MAINTAINER}")

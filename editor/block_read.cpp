@@ -18,7 +18,7 @@ struct AppendOnExit {
 
 }  // namespace
 
-BlockRead read_block(forms::FileChannels& files, int channel, forms::TextBox& text1, std::int64_t first,
+std::int64_t read_block(forms::FileChannels& files, int channel, forms::TextBox& text1, std::int64_t first,
                      std::int64_t limit) {
   AppendOnExit read{text1, {}};
   const std::size_t wanted = limit > 0 ? static_cast<std::size_t>(limit) : 0;
@@ -27,7 +27,7 @@ BlockRead read_block(forms::FileChannels& files, int channel, forms::TextBox& te
   // The end shows only as a read that found nothing: a block that is full still reads the
   // byte after it, as reading byte by byte until the limit does.
   if (count == wanted) files.get_byte(channel, first + static_cast<std::int64_t>(count));
-  return {static_cast<std::int64_t>(count), first + static_cast<std::int64_t>(count) - 1};
+  return static_cast<std::int64_t>(count);
 }
 
 }  // namespace korvex

@@ -66,8 +66,7 @@ void go_to_difference(KorvexForm& window, bool forward) {
     if (!window.compare_record) return;
   }
   forms::App& app = window.app();
-  OpenFileToCompare open_file{place_for_loaded_file(window), window.read_only, {}};
-  if (current_load(window) != nullptr) open_file.block = {block_start(window), window.text1->text()};
+  const OpenFileToCompare open_file{place_for_loaded_file(window), window.read_only, block_over_loaded_file(window)};
   FoundDifference found;
   {
     SearchProgressView progress(window, "COMPARING");

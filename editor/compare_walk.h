@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "editor/data_stretches.h"
 #include "editor/file_search.h"
+#include "editor/file_view.h"
 
 // Walking two files side by side for the next or previous difference: in chunks of a fixed
 // size, so that the memory used does not grow with the files, and past the holes both files
@@ -14,14 +14,7 @@
 namespace korvex {
 
 // One of the two files compared.
-struct CompareSide {
-  std::int64_t size = 0;
-  // Where bytes other than zero may be: sorted, apart, within [0, size). Everything else is
-  // a hole and reads as zero bytes.
-  std::vector<FileRange> data;
-  // Puts the `count` bytes from `offset` (all below size) into `into`; raises on failure.
-  std::function<void(std::int64_t offset, std::size_t count, char* into)> read;
-};
+using CompareSide = FileView;
 
 struct DifferenceResult {
   enum class Outcome : std::uint8_t { kFound, kNone, kStopped };

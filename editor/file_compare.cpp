@@ -1,13 +1,9 @@
 #include "editor/file_compare.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
-#include <utility>
 
-#include "editor/data_stretches.h"
-#include "forms/core/errors.h"
-#include "forms/dos/host_io.h"
+#include "editor/file_view.h"
 
 namespace korvex {
 
@@ -26,7 +22,7 @@ class ReadChannel {
     if (reading_alone) {
       files_.open_binary_read_only(channel_, place);
     } else {
-      files_.open_binary_at(channel_, place, true);
+      files_.open_binary_at(channel_, place, forms::BinaryFile::Use::kReadOnly);
     }
   }
   ~ReadChannel() { files_.discard(channel_); }
@@ -46,56 +42,7 @@ ReadChannel open_other_file(forms::FileChannels& files, const forms::FilePlace& 
 }
 
 CompareSide file_side(forms::FileChannels& files, forms::HostFs& host, int channel) {
-  const int fd = files.descriptor(channel);
-  CompareSide side;
-  side.size = files.length(channel);
-  side.data = data_stretches(host, fd, side.size);
-  side.read = [&host, fd](std::int64_t offset, std::size_t count, char* into) {
-    std::size_t got = 0;
-    if (const int error = forms::read_fully(host, fd, into, count, static_cast<off_t>(offset), got)) {
-      forms::raise_errno(error);
-    }
-    std::fill(into + got, into + count, '\0');  // cut short meanwhile: the rest reads as a hole would
-  };
-  return side;
-}
-
-std::vector<FileRange> with_range(std::vector<FileRange> ranges, FileRange added) {
-  std::vector<FileRange> merged;
-  ranges.push_back(added);
-  std::sort(ranges.begin(), ranges.end(), [](FileRange x, FileRange y) { return x.begin < y.begin; });
-  for (const FileRange& range : ranges) {
-    if (!merged.empty() && range.begin <= merged.back().end) {
-      merged.back().end = std::max(merged.back().end, range.end);
-    } else {
-      merged.push_back(range);
-    }
-  }
-  return merged;
-}
-
-// The file as the write-back would leave it: the block's bytes from its start on, the file's
-// elsewhere, longer where the block reaches past the file's end.
-CompareSide with_block(CompareSide file, const BlockOverFile& block) {
-  if (block.bytes.empty()) return file;
-  const std::int64_t first = block.start - 1;
-  const std::int64_t end = first + static_cast<std::int64_t>(block.bytes.size());
-  const std::int64_t file_size = file.size;
-  file.data = with_range(std::move(file.data), {first, end});
-  file.size = std::max(file.size, end);
-  file.read = [read = std::move(file.read), file_size, first, end, bytes = block.bytes](
-                  std::int64_t offset, std::size_t count, char* into) {
-    const auto wanted = static_cast<std::int64_t>(count);
-    const std::int64_t from_file = std::clamp<std::int64_t>(file_size - offset, 0, wanted);
-    if (from_file > 0) read(offset, static_cast<std::size_t>(from_file), into);
-    std::fill(into + from_file, into + count, '\0');
-    const std::int64_t low = std::max(offset, first);
-    const std::int64_t high = std::min(offset + wanted, end);
-    if (low < high) {
-      std::memcpy(into + (low - offset), bytes.data() + (low - first), static_cast<std::size_t>(high - low));
-    }
-  };
-  return file;
+  return view_of_file(host, files.descriptor(channel), files.length(channel));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/compare_walk.h"
+#include "editor/file_view.h"
 #include "forms/controls/text_box.h"
 #include "forms/dos/channels.h"
 #include "forms/dos/file_place.h"
@@ -19,12 +20,6 @@ struct CompareRecord {
   std::string name;
   forms::FilePlace place;
   forms::FileIdentity identity;
-};
-
-// The memory block over the open file: the write-back would put `bytes` at 1-based `start`.
-struct BlockOverFile {
-  std::int64_t start = 1;
-  std::string bytes;
 };
 
 // The file the window shows, as it is compared: where it is, whether the run opens its

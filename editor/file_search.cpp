@@ -10,7 +10,6 @@
 
 #include "editor/data_stretches.h"
 #include "forms/core/errors.h"
-#include "forms/dos/host_io.h"
 
 namespace korvex {
 
@@ -57,12 +56,12 @@ class OpenFile {
 // length less one on both sides (a match may reach into a hole with its zero bytes), or the
 // whole file when the pattern could match zero bytes only or the file system cannot tell
 // data from holes.
-std::vector<FileRange> ranges_to_search(forms::HostFs& host, const OpenFile& file, const BytePattern& pattern) {
-  const std::int64_t size = file.size();
+std::vector<FileRange> ranges_to_search(const FileView& file, const BytePattern& pattern) {
+  const std::int64_t size = file.size;
   const auto reach = static_cast<std::int64_t>(pattern.bytes.size()) - 1;
   if (only_zeros_fixed(pattern)) return {{0, size}};
   std::vector<FileRange> ranges;
-  for (const FileRange& data : data_stretches(host, file.fd(), size)) {
+  for (const FileRange& data : file.data) {
     const FileRange widened{std::max<std::int64_t>(0, data.begin - reach),
                             std::min<std::int64_t>(size, data.end + reach)};
     if (!ranges.empty() && widened.begin <= ranges.back().end) {
@@ -76,8 +75,8 @@ std::vector<FileRange> ranges_to_search(forms::HostFs& host, const OpenFile& fil
 
 class Searcher {
  public:
-  Searcher(forms::HostFs& host, const OpenFile& file, const BytePattern& pattern, const SearchProgress& progress)
-      : host_(host), file_(file), matcher_(pattern), progress_(progress) {
+  Searcher(const FileView& file, const BytePattern& pattern, const SearchProgress& progress)
+      : file_(file), matcher_(pattern), progress_(progress) {
     length_ = static_cast<std::int64_t>(matcher_.length());
     chunk_ = std::max(kChunk, 2 * length_);
     buffer_.resize(static_cast<std::size_t>(chunk_));
@@ -116,12 +115,9 @@ class Searcher {
 
  private:
   std::int64_t read(std::int64_t at, std::int64_t count) {
-    std::size_t got = 0;
-    if (const int error = forms::read_fully(host_, file_.fd(), buffer_.data(), static_cast<std::size_t>(count), at, got)) {
-      forms::raise_errno(error);
-    }
-    matcher_.fold(buffer_.data(), got);
-    return static_cast<std::int64_t>(got);
+    file_.read(at, static_cast<std::size_t>(count), buffer_.data());
+    matcher_.fold(buffer_.data(), static_cast<std::size_t>(count));
+    return count;
   }
 
   std::int64_t first_hit(std::int64_t count) const {
@@ -142,8 +138,7 @@ class Searcher {
     return !stopped_;
   }
 
-  forms::HostFs& host_;
-  const OpenFile& file_;
+  const FileView& file_;
   PatternMatcher matcher_;
   const SearchProgress& progress_;
   std::int64_t length_ = 0;
@@ -174,14 +169,15 @@ SearchResult search_file(forms::HostFs& host, const std::string& host_path, cons
 }
 
 SearchResult search_file(forms::HostFs& host, const forms::FilePlace& place, const BytePattern& pattern,
-                         std::int64_t from, bool forward, const SearchProgress& progress) {
-  const OpenFile file(host, place);
+                         std::int64_t from, bool forward, const SearchProgress& progress, const BlockOverFile& block) {
+  const OpenFile open(host, place);
+  const FileView file = with_block(view_of_file(host, open.fd(), open.size(), !only_zeros_fixed(pattern)), block);
   const auto length = static_cast<std::int64_t>(pattern.bytes.size());
   const std::int64_t start = from - 1;  // 0-based
-  std::vector<FileRange> ranges = ranges_to_search(host, file, pattern);
-  ranges = forward ? clipped(std::move(ranges), std::max<std::int64_t>(start, 0), file.size())
-                   : clipped(std::move(ranges), 0, std::min(file.size(), start - 1 + length));
-  Searcher searcher(host, file, pattern, progress);
+  std::vector<FileRange> ranges = ranges_to_search(file, pattern);
+  ranges = forward ? clipped(std::move(ranges), std::max<std::int64_t>(start, 0), file.size)
+                   : clipped(std::move(ranges), 0, std::min(file.size, start - 1 + length));
+  Searcher searcher(file, pattern, progress);
   std::int64_t total = 0;
   for (const FileRange& r : ranges) total += r.end - r.begin;
   searcher.set_total(total);

@@ -33,8 +33,9 @@ std::int64_t search_start(const KorvexForm& window, const std::string& host_path
   return forward ? caret : caret + 1;
 }
 
-// Searches the open file for the request and shows the match, or says why there is none.
-// Stopped with Esc, it leaves the window as it was.
+// Searches the open file, as the user sees it with the block's edits, for the request and
+// shows the match, or says why there is none. Stopped with Esc, it leaves the window as it
+// was.
 void find(KorvexForm& window, const FindRequest& request, bool again, bool forward) {
   forms::App& app = window.app();
   const std::optional<BytePattern> pattern = search_pattern(request);
@@ -48,7 +49,8 @@ void find(KorvexForm& window, const FindRequest& request, bool again, bool forwa
   SearchResult result;
   {
     SearchProgressView progress(window);
-    result = search_file(app.dos().host(), place, *pattern, from, forward, progress.callback());
+    result = search_file(app.dos().host(), place, *pattern, from, forward, progress.callback(),
+                         block_over_loaded_file(window));
   }
   if (result.outcome == SearchResult::Outcome::kStopped) return;
   if (result.outcome == SearchResult::Outcome::kNotFound) {

@@ -1,15 +1,10 @@
 #include "editor/find_request.h"
 
+#include "forms/core/text.h"
+
 namespace korvex {
 
 namespace {
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // The pairs of `text`, blanks between them allowed; with `wildcards`, "??" is a pair that
 // matches any byte (its byte is 0). nullopt when a pair is broken, cut short or missing.
@@ -23,8 +18,8 @@ std::optional<BytePattern> hex_pattern(const std::string& text, bool wildcards) 
     }
     if (i + 1 >= text.size()) return std::nullopt;
     const bool any = wildcards && text[i] == '?' && text[i + 1] == '?';
-    const int high = hex_digit(text[i]);
-    const int low = hex_digit(text[i + 1]);
+    const int high = forms::hex_digit_value(text[i]);
+    const int low = forms::hex_digit_value(text[i + 1]);
     if (!any && (high < 0 || low < 0)) return std::nullopt;
     pattern.bytes.push_back(any ? '\0' : static_cast<char>(high * 16 + low));
     pattern.any.push_back(any);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "forms/core/screen.h"
 #include "forms/dos/dos_path.h"
 
 namespace korvex {
@@ -14,7 +15,10 @@ std::optional<std::string> ask_for_full_name(forms::App& app, FileDialog dialog,
   std::string file_name;
   std::string directory;
   std::int16_t cancelled = 0;
-  dialog(app, file_name, directory, "", title, 0, 7, 0, cancelled);
+  constexpr std::int16_t kFore = forms::kBlack;
+  constexpr std::int16_t kBack = forms::kLightGrey;
+  constexpr std::int16_t kReserved = 0;
+  dialog(app, file_name, directory, "", title, kFore, kBack, kReserved, cancelled);
   if (directory.empty()) return std::nullopt;
   return full_file_name(directory, file_name);
 }

@@ -1,6 +1,5 @@
 #include "editor/go_to_target.h"
 
-#include "forms/controls/number_box.h"
 #include "forms/core/text.h"
 
 namespace korvex {

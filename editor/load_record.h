@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "editor/file_view.h"
 #include "forms/dos/channels.h"
 #include "forms/dos/file_place.h"
 
@@ -34,6 +35,10 @@ forms::FilePlace place_of(KorvexForm& window, const std::string& dos_name);
 // longer shows the name it was made for.
 const LoadRecord* current_load(const KorvexForm& window);
 
+// The memory block over the loaded file, where the write-back would put it (start_byte on);
+// none while no load is recorded. Find and Compare see the file through it (file_view.h).
+BlockOverFile block_over_loaded_file(const KorvexForm& window);
+
 // Whether the memory block holds edits not written back: its text differs from the text
 // recorded at the load or the last write-back. False when no load is recorded.
 bool block_has_unsaved_edits(const KorvexForm& window);
@@ -44,8 +49,9 @@ bool block_has_unsaved_edits(const KorvexForm& window);
 forms::FilePlace place_for_loaded_file(KorvexForm& window);
 
 // Before a load: the file put back when a journalled write of it was cut short, and the
-// notice that says so for `dos_name`; nullopt when there was nothing to put back. A
-// read-only run writes nothing: it only says that such a write waits to be put back.
+// notice that says so for `dos_name`, or that the file was changed since and is left as it
+// is; nullopt when there was nothing to put back. A read-only run writes nothing: it only
+// says that such a write waits to be put back.
 std::optional<std::string> undo_interrupted_write(KorvexForm& window, const forms::FilePlace& place,
                                                   const std::string& dos_name);
 

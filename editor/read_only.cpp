@@ -11,7 +11,7 @@ void open_for_reading(KorvexForm& window, int channel, const forms::FilePlace& p
   if (window.read_only) {
     files.open_binary_read_only(channel, place);
   } else {
-    files.open_binary_at(channel, place, true);
+    files.open_binary_at(channel, place, forms::BinaryFile::Use::kReadOnly);
   }
 }
 

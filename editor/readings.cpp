@@ -28,13 +28,8 @@ std::int32_t code_of(const std::string& code_text) {
 
 }  // namespace
 
-InspectorView inspector_view(KorvexForm& window) {
-  return {*window.text1,    *window.ansi_code,  *window.key_display,
-          *window.hex_ouput, *window.oct_output, *window.byte_in_mem};
-}
-
-void inspect(const InspectorView& view, float position) {
-  const std::string& text = view.text1.text();
+void inspect(KorvexForm& window, float position) {
+  const std::string& text = window.text1->text();
   const auto length = static_cast<std::int64_t>(text.size());
   float x = position;
   if (x > static_cast<float>(length)) x = x - 1;
@@ -43,14 +38,12 @@ void inspect(const InspectorView& view, float position) {
   const std::string character = forms::substring(text, forms::round_to_whole(x), 1);
   const std::string code_text = forms::trim_blanks(forms::decimal_text(std::int64_t{forms::char_code(character)}));
 
-  view.ansi_code.set_caption("ANSI Code = " + code_text);
-  view.key_display.set_caption(key_reading(character, code_text));
-  view.hex_ouput.set_caption("HEX = " + forms::hex_text(code_of(code_text)));
-  view.oct_output.set_caption("OCT = " + forms::octal_text(code_of(code_text)));
-  view.byte_in_mem.set_caption(forms::decimal_text(length));
+  window.ansi_code->set_caption("ANSI Code = " + code_text);
+  window.key_display->set_caption(key_reading(character, code_text));
+  window.hex_ouput->set_caption("HEX = " + forms::hex_text(code_of(code_text)));
+  window.oct_output->set_caption("OCT = " + forms::octal_text(code_of(code_text)));
+  window.byte_in_mem->set_caption(forms::decimal_text(length));
 }
-
-void inspect(KorvexForm& window, float position) { inspect(inspector_view(window), position); }
 
 void show_empty_readings(KorvexForm& window) {
   for (forms::Label* reading : {window.ansi_code, window.key_display, window.hex_ouput, window.oct_output}) {

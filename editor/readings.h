@@ -1,31 +1,14 @@
 #pragma once
 
-#include "forms/controls/label.h"
-#include "forms/controls/text_box.h"
-
 // The character inspector: one character of the memory block as its code in decimal, the
 // character or its name, hexadecimal and octal, and the block's length.
 namespace korvex {
 
 class KorvexForm;
 
-// The controls the inspector reads and writes; the window's own members, or the same
-// controls reached by name from another module.
-struct InspectorView {
-  forms::TextBox& text1;
-  forms::Label& ansi_code;
-  forms::Label& key_display;
-  forms::Label& hex_ouput;
-  forms::Label& oct_output;
-  forms::Label& byte_in_mem;
-};
-
-InspectorView inspector_view(KorvexForm& window);
-
 // Shows the character at the 1-based `position` of text1 (one step back when it lies past
 // the end) and text1's length. Raises error 5 when there is no character there, which is
 // always so for an empty block.
-void inspect(const InspectorView& view, float position);
 void inspect(KorvexForm& window, float position);
 
 // The readings of an empty block: the four captions blank, byte_in_mem " 0".

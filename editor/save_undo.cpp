@@ -39,7 +39,7 @@ Opened open_as_saved(KorvexForm& window, const SaveStep& saved, forms::FileIdent
       }
       agreed = now;
     }
-    if (files.still_named(kChannel) && files.identity(kChannel) == agreed) return Opened::kAgreed;
+    if (files.identity_if_still_named(kChannel) == agreed) return Opened::kAgreed;
     files.discard(kChannel);
   }
 }

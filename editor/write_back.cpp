@@ -38,9 +38,10 @@ struct Agreement {
 // first wherever the write would not simply put the block's bytes back in their place.
 // After every answer the disk is looked at again: when the name no longer leads to the
 // file opened, or that file changed, while a question waited, the question about the file
-// is asked anew (the missing-file one when it is gone). False when an answer was No
-// (nothing open).
-bool open_and_confirm(KorvexForm& window, const LoadRecord& record, const BlockWrite& write, Agreement& agreed) {
+// is asked anew (the missing-file one when it is gone). The file's identity once it is open
+// and agreed to; nullopt when an answer was No (nothing open).
+std::optional<forms::FileIdentity> open_and_confirm(KorvexForm& window, const LoadRecord& record,
+                                                    const BlockWrite& write, Agreement& agreed) {
   forms::FileChannels& files = window.app().files();
   const std::string& name = window.hold_filename->caption();
   const auto declined = [&files](bool asked_yes) {
@@ -49,21 +50,24 @@ bool open_and_confirm(KorvexForm& window, const LoadRecord& record, const BlockW
   };
   for (;;) {
     const bool there = files.identity_in(record.place).has_value();
-    if (!there && !confirmed(window, missing_file_question(name))) return false;
+    if (!there && !confirmed(window, missing_file_question(name))) return std::nullopt;
     // Asked of the descriptor the bytes go through, so that no other file gets them unasked.
     files.open_binary_at(kChannel, record.place);
     const forms::FileIdentity now = files.identity(kChannel);
+    std::int64_t length = now.size;  // nothing is written yet: the file's length is its size
     if (!there && files.created(kChannel)) {
       agreed.file = now;  // made anew just now, as the answer asked
     } else if (now != agreed.file) {
-      if (declined(confirmed(window, changed_file_question(name)))) return false;
+      if (declined(confirmed(window, changed_file_question(name)))) return std::nullopt;
       agreed.file = now;
+      length = files.length(kChannel);  // as it is after the answer
     }
     if (!agreed.block) {
-      if (declined(confirmed(window, block_question(write, record, files.length(kChannel))))) return false;
+      if (declined(confirmed(window, block_question(write, record, length)))) return std::nullopt;
       agreed.block = true;
     }
-    if (files.still_named(kChannel) && files.identity(kChannel) == agreed.file) return true;
+    const std::optional<forms::FileIdentity> named = files.identity_if_still_named(kChannel);
+    if (named && *named == agreed.file) return named;
     files.discard(kChannel);
   }
 }
@@ -87,13 +91,14 @@ void put_block(KorvexForm& window, const BlockWrite& write) {
   }
 }
 
-// What undoing the write needs, read through the open channel before it; none when the file
-// cannot be read.
-std::optional<SaveStep> former_state(KorvexForm& window, const LoadRecord& record, const BlockWrite& write) {
+// What undoing the write needs, read through the open channel before it (`opened`: the file
+// as it was agreed to, nothing written yet); none when the file cannot be read.
+std::optional<SaveStep> former_state(KorvexForm& window, const LoadRecord& record, const BlockWrite& write,
+                                     const forms::FileIdentity& opened) {
   forms::FileChannels& files = window.app().files();
   if (!files.can_read(kChannel)) return std::nullopt;
   SaveStep saved{window.hold_filename->caption(), record.place, write.start, write.count, {},
-                 files.length(kChannel), {}, record};
+                 opened.size, {}, record};
   files.get_bytes(kChannel, write.start, static_cast<std::size_t>(write.count), saved.former_bytes);
   return saved;
 }
@@ -127,13 +132,14 @@ WriteBackResult write_back(KorvexForm& window) {
   }
   Agreement agreed{record->identity};
   for (;;) {
-    if (!open_and_confirm(window, *record, write, agreed)) {
+    // The file as it was agreed to: the bytes below are only collected until the close.
+    const std::optional<forms::FileIdentity> written = open_and_confirm(window, *record, write, agreed);
+    if (!written) {
       window.stat->set_caption("READY");
       return {false, std::nullopt};
     }
-    WriteBackResult result{true, former_state(window, *record, write)};
+    WriteBackResult result{true, former_state(window, *record, write, *written)};
     put_block(window, write);
-    const forms::FileIdentity written = files.identity(kChannel);
     try {
       // The bytes reach the disk here, journalled and checked; a failure puts the old ones back.
       files.close(kChannel);
@@ -142,7 +148,7 @@ WriteBackResult write_back(KorvexForm& window) {
       // the file found now; the block's question stays answered.
       continue;
     }
-    record_write(window, write, written);
+    record_write(window, write, *written);
     if (result.saved) result.saved->written = window.load_record()->identity;
     window.stat->set_caption("READY");
     return result;

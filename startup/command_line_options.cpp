@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "forms/controls/console.h"
+#include "forms/terminal/console.h"
 
 namespace korvex {
 

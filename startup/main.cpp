@@ -3,11 +3,11 @@
 #include <string>
 
 #include "forms/controls/app.h"
-#include "forms/controls/console.h"
+#include "forms/terminal/console.h"
 #include "forms/core/errors.h"
 #include "forms/terminal/terminal_session.h"
-#include "startup/command_line_load.h"
 #include "startup/command_line_options.h"
+#include "startup/command_tail.h"
 #include "startup/mainline.h"
 
 int main(int argc, char** argv) {
@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
     forms::TerminalBackend::check_usable();
     forms::App app(terminal);
     korvex::register_forms(app);
-    return korvex::MAINLINE(app, console, forms::command_tail(words, file_words),
-                            korvex::typed_command_tail(words, file_words), line.has(korvex::CommandLineOption::kReadOnly));
+    return korvex::MAINLINE(app, console, korvex::command_tail(words, file_words),
+                            line.has(korvex::CommandLineOption::kReadOnly));
   } catch (const forms::TerminalUnavailable& error) {
     console.print_error(error.what());
     return 1;

@@ -3,7 +3,6 @@
 #include "dialogs/cmndlgf.h"
 #include "editor/korvex_form.h"
 #include "forms/core/errors.h"
-#include "forms/core/text.h"
 #include "startup/command_line_load.h"
 
 namespace korvex {
@@ -29,20 +28,12 @@ void register_forms(forms::App& app) {
   app.register_form(kCmnDlgFormName, load_frmCmnDlg);
 }
 
-std::string file_name_from_command_tail(std::string_view command_tail) {
-  std::string name(command_tail.substr(std::min(command_tail.find_first_not_of(' '), command_tail.size())));
-  return forms::upper_case(name);
-}
-
-int MAINLINE(forms::App& app, forms::Console& console, std::string_view command_tail, std::string_view typed_tail,
-             bool read_only) {
+int MAINLINE(forms::App& app, forms::Console& console, const CommandTail& tail, bool read_only) {
   show_title_screen(console);
   console.clear();
   try {
     if (read_only) app.form_as<KorvexForm>(kKorvexFormName).read_only = true;
-    const std::string file_name = file_name_from_command_tail(command_tail);
-    const std::string_view typed_name = typed_tail.substr(std::min(typed_tail.find_first_not_of(' '), typed_tail.size()));
-    if (!file_name.empty()) command_line_load(app, file_name, typed_name);
+    if (!tail.shown.empty()) command_line_load(app, tail);
     app.form(kKorvexFormName).show(1);
   } catch (const forms::RuntimeError&) {
     console.clear();

@@ -1,16 +1,11 @@
 #include "forms/controls/byte_code_entry.h"
 
+#include "forms/core/text.h"
+
 namespace forms {
 namespace {
 
 bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
-
-int hex_value(char c) {
-  if (is_decimal_digit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 bool is_ctrl_v(const Event& event) {
   return event.type == Event::Type::kKey && event.key == Key::kCharacter && event.modifiers == kCtrl &&
@@ -31,12 +26,12 @@ ByteCodeEntry::Outcome ByteCodeEntry::feed(const Event& event) {
   const char c = static_cast<char>(event.byte);
   const bool hexadecimal = !code_.empty() && code_.front() == 'x';
   if (code_.empty() && (c == 'x' || c == 'X')) return held('x');
-  if (hexadecimal ? hex_value(c) < 0 : !is_decimal_digit(c)) return refused();
+  if (hexadecimal ? hex_digit_value(c) < 0 : !is_decimal_digit(c)) return refused();
   code_ += c;
   int value = 0;
   if (hexadecimal) {
     if (code_.size() < 3) return {Outcome::Kind::kHeld, 0};
-    value = hex_value(code_[1]) * 16 + hex_value(code_[2]);
+    value = hex_digit_value(code_[1]) * 16 + hex_digit_value(code_[2]);
   } else {
     if (code_.size() < 3) return {Outcome::Kind::kHeld, 0};
     value = (code_[0] - '0') * 100 + (code_[1] - '0') * 10 + (code_[2] - '0');

@@ -2,7 +2,7 @@
 
 namespace forms {
 
-CheckBox::CheckBox(std::string name) : Control(ControlKind::kCheckBox, std::move(name)) {}
+CheckBox::CheckBox(std::string name) : Control(std::move(name)) {}
 
 void CheckBox::set_value(int value) {
   const int checked = value != 0 ? 1 : 0;

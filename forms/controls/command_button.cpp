@@ -16,7 +16,7 @@ int caption_column(int width, int length) { return (width + 1) / 2 - (length + 1
 
 }  // namespace
 
-CommandButton::CommandButton(std::string name) : Control(ControlKind::kCommandButton, std::move(name)) {}
+CommandButton::CommandButton(std::string name) : Control(std::move(name)) {}
 
 bool CommandButton::is_default() const { return form() != nullptr && form()->is_default_button(*this); }
 

@@ -8,7 +8,7 @@
 
 namespace forms {
 
-Control::Control(ControlKind kind, std::string name) : kind_(kind), name_(std::move(name)) {}
+Control::Control(std::string name) : name_(std::move(name)) {}
 
 Control::~Control() = default;
 

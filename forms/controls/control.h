@@ -16,9 +16,6 @@ namespace forms {
 
 class Form;
 
-enum class ControlKind { kForm, kLabel, kCommandButton, kTextBox, kPictureBox, kDriveList, kDirList, kFileList,
-                         kCheckBox };
-
 using Handler = std::function<void()>;
 using KeyHandler = std::function<void(int key_code, int shift)>;
 
@@ -36,12 +33,11 @@ constexpr int kFalse = 0;
 
 class Control {
  public:
-  Control(ControlKind kind, std::string name);
+  explicit Control(std::string name);
   virtual ~Control();
   Control(const Control&) = delete;
   Control& operator=(const Control&) = delete;
 
-  ControlKind kind() const { return kind_; }
   const std::string& name() const { return name_; }
   Form* form() const { return form_; }             // the form holding it; a form holds itself
   Control* container() const { return container_; }  // the form or a picture box; null for a form
@@ -159,7 +155,6 @@ class Control {
 
  private:
   friend class Form;
-  ControlKind kind_;
   std::string name_;
   Form* form_ = nullptr;
   Control* container_ = nullptr;

@@ -46,7 +46,7 @@ std::string last_component(const std::string& path) {
 
 }  // namespace
 
-DirList::DirList(std::string name) : ListBox(ControlKind::kDirList, std::move(name)) {}
+DirList::DirList(std::string name) : ListBox(std::move(name)) {}
 
 void DirList::attached() {
   std::string start = dos_of(*this).current_directory('C');

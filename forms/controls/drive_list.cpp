@@ -14,7 +14,7 @@ std::string drive_text(char letter) { return {letter, ':'}; }
 
 }  // namespace
 
-DriveList::DriveList(std::string name) : ListBox(ControlKind::kDriveList, std::move(name)) {}
+DriveList::DriveList(std::string name) : ListBox(std::move(name)) {}
 
 void DriveList::attached() {
   std::vector<ListRow> rows;

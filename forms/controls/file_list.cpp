@@ -7,7 +7,7 @@
 
 namespace forms {
 
-FileList::FileList(std::string name) : ListBox(ControlKind::kFileList, std::move(name)) {}
+FileList::FileList(std::string name) : ListBox(std::move(name)) {}
 
 void FileList::attached() {
   path_ = dos_of(*this).current_directory('C');

@@ -23,7 +23,7 @@ bool is_alt_letter(const Event& event) {
 
 }  // namespace
 
-Form::Form(App& app, std::string name) : Control(ControlKind::kForm, std::move(name)), app_(app) {
+Form::Form(App& app, std::string name) : Control(std::move(name)), app_(app) {
   form_ = this;
   list_.push_back(this);
   set_tab_stop(false);

@@ -8,7 +8,7 @@
 
 namespace forms {
 
-Label::Label(std::string name) : Control(ControlKind::kLabel, std::move(name)) {
+Label::Label(std::string name) : Control(std::move(name)) {
   set_tab_stop(false);
 }
 

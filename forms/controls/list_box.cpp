@@ -27,7 +27,7 @@ BarColours bar_colours(int fore_colour, int back_colour, bool focused) {
   return {kWhite, kDarkGrey};
 }
 
-ListBox::ListBox(ControlKind kind, std::string name) : Control(kind, std::move(name)) {}
+ListBox::ListBox(std::string name) : Control(std::move(name)) {}
 
 void ListBox::set_rows(std::vector<ListRow> rows, int highlight) {
   rows_ = std::move(rows);

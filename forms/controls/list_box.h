@@ -32,7 +32,7 @@ class ListBox : public Control {
   int first_visible_row() const { return top_row_; }
 
  protected:
-  ListBox(ControlKind kind, std::string name);
+  explicit ListBox(std::string name);
 
   // Replaces the rows and puts the highlight on `highlight` (-1: none), the view from the top.
   void set_rows(std::vector<ListRow> rows, int highlight);

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "forms/controls/text_box.h"
@@ -29,9 +28,5 @@ class NumberBox : public TextBox {
  private:
   std::string also_accepted_;
 };
-
-// "1234", "0x9C4", "9c4h" and the like (blanks around it ignored); nullopt for anything
-// else: empty, a stray character, a hexadecimal number without its mark, more than 64 bits.
-std::optional<std::uint64_t> parse_whole_number(std::string_view text);
 
 }  // namespace forms

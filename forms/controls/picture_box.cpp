@@ -2,7 +2,7 @@
 
 namespace forms {
 
-PictureBox::PictureBox(std::string name) : Control(ControlKind::kPictureBox, std::move(name)) {
+PictureBox::PictureBox(std::string name) : Control(std::move(name)) {
   set_tab_stop(false);
 }
 

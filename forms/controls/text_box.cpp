@@ -24,7 +24,7 @@ bool is_movement(Key key) {
 
 }  // namespace
 
-TextBox::TextBox(std::string name) : Control(ControlKind::kTextBox, std::move(name)) {}
+TextBox::TextBox(std::string name) : Control(std::move(name)) {}
 
 void TextBox::set_text(std::string text) {
   const bool changed = text != text_;

@@ -8,7 +8,7 @@
 
 #include "forms/controls/app.h"
 #include "forms/controls/text_box.h"
-#include "forms/core/hex_pairs.h"
+#include "forms/core/text.h"
 
 namespace forms {
 namespace {
@@ -67,7 +67,7 @@ bool TextBox::apply_hex_key(const Event& event, bool after_pasted_cr, bool from_
       hex_paste_.push_back(static_cast<char>(event.byte));
       return (event.modifiers & kPasteLast) != 0 && finish_hex_paste();
     }
-    const int value = hex_digit_value(event.byte);
+    const int value = hex_digit_value(static_cast<char>(event.byte));
     if (value < 0) {
       refuse();
       return false;

@@ -41,11 +41,18 @@ int saturated_exponent(std::string_view digits) {
   return value;
 }
 
-int digit_value(char c) {
-  if (is_digit(c)) return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+std::optional<std::uint64_t> digits_value(std::string_view digits, int base) {
+  if (digits.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (const char c : digits) {
+    const int digit = hex_digit_value(c);
+    if (digit < 0 || digit >= base) return std::nullopt;
+    const auto d = static_cast<unsigned>(digit);
+    const auto b = static_cast<unsigned>(base);
+    if (value > (std::numeric_limits<std::uint64_t>::max() - d) / b) return std::nullopt;
+    value = value * b + d;
+  }
+  return value;
 }
 
 // "&H1F" and "&O17" (or "&17"): the digits as an unsigned number; one that fits in 32 bits
@@ -57,7 +64,7 @@ double prefixed_number(std::string_view text) {
   if (at < text.size() && std::string_view("HhOo").find(text[at]) != std::string_view::npos) ++at;
   double value = 0;
   for (; at < text.size(); ++at) {
-    const int digit = digit_value(text[at]);
+    const int digit = hex_digit_value(text[at]);
     if (digit < 0 || digit >= base) break;
     value = value * base + digit;
   }
@@ -83,6 +90,42 @@ std::size_t clamped_size(std::int64_t count) {
 }
 
 }  // namespace
+
+int hex_digit_value(char c) {
+  if (is_digit(c)) return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+std::optional<std::string> bytes_of_hex_pairs(std::string_view text, std::string_view separators) {
+  std::string bytes;
+  int high = -1;  // the first digit of a pair, waiting for its second
+  for (const char c : text) {
+    if (high < 0 && separators.find(c) != std::string_view::npos) continue;
+    const int digit = hex_digit_value(c);
+    if (digit < 0) return std::nullopt;
+    if (high < 0) {
+      high = digit;
+    } else {
+      bytes.push_back(static_cast<char>(high * 16 + digit));
+      high = -1;
+    }
+  }
+  if (high >= 0 || bytes.empty()) return std::nullopt;
+  return bytes;
+}
+
+std::optional<std::uint64_t> parse_whole_number(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) return digits_value(text.substr(2), 16);
+  if (text.size() > 1 && (text.back() == 'h' || text.back() == 'H')) {
+    return digits_value(text.substr(0, text.size() - 1), 16);
+  }
+  return digits_value(text, 10);
+}
 
 std::string decimal_text(std::int64_t value) {
   // Negating in unsigned arithmetic keeps the lowest 64-bit value representable.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,18 @@ std::string octal_text(std::int32_t value);
 // first unusable character. 0 when nothing numeric is there; infinity past a double's range.
 // "&H1F" and "&O17" read hexadecimal and octal, 32-bit values as two's complement.
 double text_to_number(std::string_view text);
+
+// The value of a hexadecimal digit: 0-15 for 0-9, a-f and A-F; -1 for any other character.
+int hex_digit_value(char c);
+
+// The bytes of a text of digit pairs ("4D 5A 90 00", "4d5a9000"); any byte of `separators`
+// may stand between two pairs. nullopt when a pair is broken or cut short, another byte
+// occurs, or no pair is there at all.
+std::optional<std::string> bytes_of_hex_pairs(std::string_view text, std::string_view separators);
+
+// "1234", "0x9C4", "9c4h" and the like (blanks around it ignored); nullopt for anything
+// else: empty, a stray character, a hexadecimal number without its mark, more than 64 bits.
+std::optional<std::uint64_t> parse_whole_number(std::string_view text);
 
 // The nearest whole number, halves to even; error 5 when it is not finite or does not fit
 // in 64 bits.

@@ -112,9 +112,9 @@ bool BinaryFile::open_once(const FilePlace& target) {
   return true;
 }
 
-bool BinaryFile::still_named() const {
+bool BinaryFile::still_named(struct stat* open) const {
   try {
-    return names_open_file(host_, place_again(host_, held_), fd_);
+    return names_open_file(host_, place_again(host_, held_), fd_, open);
   } catch (const RuntimeError&) {
     return false;  // the held directory lost the name, or what is there cannot be followed
   }

@@ -48,8 +48,9 @@ class BinaryFile {
   bool can_write() const { return can_write_; }
   bool created() const { return created_; }  // the open made the file, missing before
   int descriptor() const { return fd_; }  // open until commit() or destruction
-  // Whether the name the file was opened under still leads to the open file.
-  bool still_named() const;
+  // Whether the name the file was opened under still leads to the open file; `open`, when
+  // given, gets what fstat sees of the open file now.
+  bool still_named(struct stat* open = nullptr) const;
 
   // The file's length with the collected writes past its end.
   std::int64_t length() const;

@@ -49,6 +49,12 @@ FileChannels::Channel& FileChannels::opened(int channel) {
   return const_cast<Channel&>(std::as_const(*this).opened(channel));
 }
 
+BinaryFile& FileChannels::binary_on(int channel) const {
+  const Channel& open = opened(channel);
+  if (!open.binary) raise_error(kBadFileNameOrNumber);
+  return *open.binary;
+}
+
 void FileChannels::open_binary(int channel, std::string_view dos_name) {
   if (!valid_number(channel) || channels_[channel]) raise_error(kBadFileNameOrNumber);
   auto opening = std::make_unique<Channel>();
@@ -56,10 +62,9 @@ void FileChannels::open_binary(int channel, std::string_view dos_name) {
   channels_[channel] = std::move(opening);
 }
 
-void FileChannels::open_binary_at(int channel, const FilePlace& place, bool for_reading_only) {
+void FileChannels::open_binary_at(int channel, const FilePlace& place, BinaryFile::Use use) {
   if (!valid_number(channel) || channels_[channel]) raise_error(kBadFileNameOrNumber);
   auto opening = std::make_unique<Channel>();
-  const auto use = for_reading_only ? BinaryFile::Use::kReadOnly : BinaryFile::Use::kReadAndWrite;
   opening->binary = std::make_unique<BinaryFile>(host_, place, use);
   channels_[channel] = std::move(opening);
 }
@@ -77,19 +82,20 @@ FilePlace FileChannels::place_for(std::string_view dos_name) const {
 
 FilePlace FileChannels::resolve(const std::string& host_path) const { return resolve_place(host_, host_path); }
 
-bool FileChannels::still_named(int channel) const {
-  const Channel& open = opened(channel);
-  if (!open.binary) raise_error(kBadFileNameOrNumber);
-  return open.binary->still_named();
+std::optional<FileIdentity> FileChannels::identity_if_still_named(int channel) const {
+  BinaryFile& file = binary_on(channel);
+  struct stat info {};
+  if (!file.still_named(&info)) return std::nullopt;
+  return identity_of(info);
 }
 
 bool FileChannels::created(int channel) const {
-  const Channel& open = opened(channel);
-  if (!open.binary) raise_error(kBadFileNameOrNumber);
-  return open.binary->created();
+  return binary_on(channel).created();
 }
 
-bool FileChannels::undo_interrupted_write(const FilePlace& place) { return forms::undo_interrupted_write(host_, place); }
+InterruptedWrite FileChannels::undo_interrupted_write(const FilePlace& place) {
+  return forms::undo_interrupted_write(host_, place);
+}
 
 bool FileChannels::interrupted_write_waits(const FilePlace& place) { return forms::interrupted_write_waits(host_, place); }
 
@@ -105,10 +111,9 @@ void FileChannels::open_output_at(int channel, const FilePlace& place) {
 bool FileChannels::is_open(int channel) const { return valid_number(channel) && channels_[channel]; }
 
 FileIdentity FileChannels::identity(int channel) const {
-  const Channel& open = opened(channel);
-  if (!open.binary) raise_error(kBadFileNameOrNumber);
+  BinaryFile& file = binary_on(channel);
   struct stat info {};
-  if (const int error = host_.fstat(open.binary->descriptor(), info); error != 0) raise_errno(error);
+  if (const int error = host_.fstat(file.descriptor(), info); error != 0) raise_errno(error);
   return identity_of(info);
 }
 
@@ -127,9 +132,7 @@ std::optional<FileIdentity> FileChannels::identity_in(const FilePlace& place) co
 }
 
 int FileChannels::descriptor(int channel) const {
-  const Channel& open = opened(channel);
-  if (!open.binary) raise_error(kBadFileNameOrNumber);
-  return open.binary->descriptor();
+  return binary_on(channel).descriptor();
 }
 
 std::int64_t FileChannels::length(int channel) const {
@@ -170,19 +173,16 @@ void FileChannels::put_byte(int channel, std::int64_t position, std::uint8_t byt
 }
 
 bool FileChannels::can_read(int channel) const {
-  const Channel& open = opened(channel);
-  if (!open.binary) raise_error(kBadFileNameOrNumber);
-  return open.binary->can_read();
+  return binary_on(channel).can_read();
 }
 
 void FileChannels::cut(int channel, std::int64_t length) {
-  Channel& open = opened(channel);
-  if (!open.binary) raise_error(kBadFileNameOrNumber);
+  BinaryFile& file = binary_on(channel);
   if (length < 0) raise_error(kIllegalFunctionCall);
-  if (!open.binary->can_write()) raise_error(kPermissionDenied);
+  if (!file.can_write()) raise_error(kPermissionDenied);
   // What is cut off is read first, to be put back on failure.
-  if (!open.binary->can_read()) raise_error(kPathFileAccessError);
-  open.binary->cut(static_cast<off_t>(length));
+  if (!file.can_read()) raise_error(kPathFileAccessError);
+  file.cut(static_cast<off_t>(length));
 }
 
 void FileChannels::print_line(int channel, std::string_view text) {

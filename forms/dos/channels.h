@@ -7,9 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "forms/dos/binary_file.h"
 #include "forms/dos/dos_fs.h"
 #include "forms/dos/file_place.h"
 #include "forms/dos/host_fs.h"
+#include "forms/dos/in_place_write.h"
 
 // File channels (numbered 1 to 255): binary access at 1-based 64-bit positions and output
 // files. Writes are collected while the channel is open and reach the file at close, where
@@ -48,18 +50,19 @@ class FileChannels {
   // symbolic link raises 75 and creates nothing; through a link that is not trusted
   // (file_place.h) the file opens read-only.
   void open_binary(int channel, std::string_view dos_name);
-  // The same for the file a held place's name leads to now. `for_reading_only`: the caller
-  // only reads, so an existing file is opened read-only first; what is found, created or
-  // raised is the same.
-  void open_binary_at(int channel, const FilePlace& place, bool for_reading_only = false);
+  // The same for the file a held place's name leads to now. BinaryFile::Use::kReadOnly: the
+  // caller only reads, so an existing file is opened read-only first; what is found, created
+  // or raised is the same.
+  void open_binary_at(int channel, const FilePlace& place, BinaryFile::Use use = BinaryFile::Use::kReadAndWrite);
 
-  // Whether the name a binary channel was opened under still leads to its open file, and
-  // whether its open made the file.
-  bool still_named(int channel) const;
+  // The identity of a binary channel's open file, as identity() sees it, when the name it
+  // was opened under still leads to that file; nullopt when it does not. Whether its open
+  // made the file.
+  std::optional<FileIdentity> identity_if_still_named(int channel) const;
   bool created(int channel) const;
 
-  // Puts back a file whose journalled write was cut short (in_place_write.h); true when it did.
-  bool undo_interrupted_write(const FilePlace& place);
+  // Puts back a file whose journalled write was cut short (in_place_write.h).
+  InterruptedWrite undo_interrupted_write(const FilePlace& place);
   // Whether such a write waits to be put back; only reads.
   bool interrupted_write_waits(const FilePlace& place);
 
@@ -137,6 +140,7 @@ class FileChannels {
   struct Channel;
   Channel& opened(int channel);
   const Channel& opened(int channel) const;
+  BinaryFile& binary_on(int channel) const;  // error 52 when `channel` holds no binary file
   DosFileSystem& dos_;
   HostFs& host_;
   std::unique_ptr<Channel> channels_[256];

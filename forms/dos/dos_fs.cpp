@@ -287,6 +287,24 @@ std::string DosFileSystem::host_path_for_file(std::string_view dos_name) const {
   return file_in_directory(listings, directory->host_path, split.file);
 }
 
+// Every component is matched as typed first, so the path ends in the entry spelt as typed
+// when one is there; else in a look-alike, or in the name for creating it.
+std::string DosFileSystem::host_path_for_typed_file(std::string_view dos_name, std::string_view typed) const {
+  const std::size_t cut = typed.find_last_of("\\/:");
+  const std::string_view last = cut == std::string_view::npos ? typed : typed.substr(cut + 1);
+  if (typed != dos_name && !last.empty() && last != "." && last != "..") {
+    try {
+      const std::string path = host_path_for_file(typed);
+      struct stat info {};
+      const bool exact = std::string_view(path).substr(path.rfind('/') + 1) == utf8_from_cp850(last);
+      if (exact && host_.stat(path, info) == 0) return path;
+    } catch (const RuntimeError&) {
+      // The upper-case name below reports what is wrong with it.
+    }
+  }
+  return host_path_for_file(dos_name);
+}
+
 // The matching entry, or the name as given for creating it.
 std::string DosFileSystem::file_in_directory(DirectoryListings& listings, const std::string& directory,
                                              std::string_view file) const {

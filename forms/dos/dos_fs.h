@@ -64,6 +64,12 @@ class DosFileSystem {
   // Host errors on the way raise their own numbers.
   std::string host_path_for_file(std::string_view dos_name) const;
 
+  // host_path_for_file for a name the user typed: `typed` in the case typed, `dos_name` the
+  // same in upper case, as the program shows it. Where an entry spelt exactly as `typed`
+  // ends (its last component, itself or what it links to) exists, that one; otherwise the
+  // one `dos_name` leads to (or names for creating it), whose errors are the ones raised.
+  std::string host_path_for_typed_file(std::string_view dos_name, std::string_view typed) const;
+
   HostFs& host() const { return host_; }
 
  private:

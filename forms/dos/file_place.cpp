@@ -166,12 +166,13 @@ FilePlace place_again(HostFs& host, const FilePlace& held) {
   });
 }
 
-bool names_open_file(HostFs& host, const FilePlace& place, int fd) {
+bool names_open_file(HostFs& host, const FilePlace& place, int fd, struct stat* open) {
   struct stat named {};
-  struct stat open {};
+  struct stat seen {};
   if (host.fstatat(place.dir(), place.name, named, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  if (host.fstat(fd, open) != 0) return false;
-  return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+  if (host.fstat(fd, seen) != 0) return false;
+  if (open != nullptr) *open = seen;
+  return named.st_dev == seen.st_dev && named.st_ino == seen.st_ino;
 }
 
 int sync_held_directory(HostFs& host, const FilePlace& place) {

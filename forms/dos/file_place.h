@@ -56,8 +56,9 @@ FilePlace resolve_place(HostFs& host, const std::string& host_path);
 // directory and, when it has become a symbolic link, that link followed by the link rule.
 FilePlace place_again(HostFs& host, const FilePlace& held);
 
-// Whether the entry at `place` is the open file `fd` (same device and inode).
-bool names_open_file(HostFs& host, const FilePlace& place, int fd);
+// Whether the entry at `place` is the open file `fd` (same device and inode); `open`, when
+// given, gets what fstat saw of `fd`.
+bool names_open_file(HostFs& host, const FilePlace& place, int fd, struct stat* open = nullptr);
 
 // Syncs the directory the place holds, so that a name made or removed in it lasts. File
 // systems that cannot sync a directory, and a directory we may not read, are passed over.

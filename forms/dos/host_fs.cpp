@@ -69,6 +69,16 @@ class RealHostFs final : public HostFs {
   }
 
   int fstat(int fd, struct stat& info) override { return outcome_of(::fstat(fd, &info)); }
+
+  int birth_time(int fd, struct timespec& born) override {
+    struct statx info {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, STATX_BTIME, &info) != 0) {
+      return errno == ENOSYS || errno == EINVAL ? ENODATA : errno;
+    }
+    if ((info.stx_mask & STATX_BTIME) == 0) return ENODATA;
+    born = {static_cast<time_t>(info.stx_btime.tv_sec), static_cast<long>(info.stx_btime.tv_nsec)};
+    return 0;
+  }
   int stat(const std::string& path, struct stat& info) override { return outcome_of(::stat(path.c_str(), &info)); }
   int lstat(const std::string& path, struct stat& info) override { return outcome_of(::lstat(path.c_str(), &info)); }
 

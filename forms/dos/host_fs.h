@@ -28,6 +28,9 @@ class HostFs {
   [[nodiscard]] virtual int pread(int fd, void* buffer, size_t count, off_t offset, size_t& got) = 0;
   [[nodiscard]] virtual int pwrite(int fd, const void* buffer, size_t count, off_t offset, size_t& written) = 0;
   [[nodiscard]] virtual int fstat(int fd, struct stat& info) = 0;
+  // When the open file was made (statx's birth time); ENODATA where its file system keeps
+  // none or the kernel cannot tell.
+  [[nodiscard]] virtual int birth_time(int fd, struct timespec& born) = 0;
   // SEEK_DATA and SEEK_HOLE too; `position` is the offset the call arrived at.
   [[nodiscard]] virtual int lseek(int fd, off_t offset, int whence, off_t& position) = 0;
   [[nodiscard]] virtual int stat(const std::string& path, struct stat& info) = 0;

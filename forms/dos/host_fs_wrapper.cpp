@@ -27,6 +27,11 @@ int HostFsWrapper::fstat(int fd, struct stat& info) {
   return inner_.fstat(fd, info);
 }
 
+int HostFsWrapper::birth_time(int fd, struct timespec& born) {
+  if (const int error = before_call("birth_time")) return error;
+  return inner_.birth_time(fd, born);
+}
+
 int HostFsWrapper::lseek(int fd, off_t offset, int whence, off_t& position) {
   if (const int error = before_call("lseek")) return error;
   return inner_.lseek(fd, offset, whence, position);

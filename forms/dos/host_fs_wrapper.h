@@ -20,6 +20,7 @@ class HostFsWrapper : public HostFs {
   int pread(int fd, void* buffer, size_t count, off_t offset, size_t& got) override;
   int pwrite(int fd, const void* buffer, size_t count, off_t offset, size_t& written) override;
   int fstat(int fd, struct stat& info) override;
+  int birth_time(int fd, struct timespec& born) override;
   int lseek(int fd, off_t offset, int whence, off_t& position) override;
   int stat(const std::string& path, struct stat& info) override;
   int lstat(const std::string& path, struct stat& info) override;

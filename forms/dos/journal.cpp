@@ -17,11 +17,14 @@
 namespace forms {
 namespace {
 
-constexpr char kMagic[8] = {'K', 'O', 'R', 'V', 'E', 'X', 'J', '1'};
-constexpr std::size_t kHeaderSize = 64;
+constexpr char kMagic[8] = {'K', 'O', 'R', 'V', 'E', 'X', 'J', '2'};
+constexpr std::size_t kMagicFamily = 7;             // "KORVEXJ": a journal of any layout
+constexpr std::size_t kHeaderFields = 96;          // the header up to the file's name
+constexpr std::size_t kMaxName = 4096;
 constexpr std::size_t kRecordHead = 16;           // offset and length
 constexpr std::size_t kChecksumSize = 8;
 constexpr std::uint64_t kClosingMark = ~std::uint64_t{0};  // the offset of the closing record
+constexpr std::uint64_t kNewBytesMark = std::uint64_t{1} << 63;  // in the length of a record of new bytes
 constexpr std::size_t kMaxRecord = 64 * 1024;
 constexpr std::size_t kBatch = 256 * 1024;
 
@@ -58,21 +61,39 @@ std::string encoded(const JournalHeader& header) {
   put_u64(out, header.inode);
   put_u64(out, header.old_length);
   put_u64(out, (std::uint64_t{header.restores_mode} << 32) | header.old_mode);
-  out.resize(kHeaderSize - kChecksumSize, '\0');
+  put_u64(out, header.new_length);
+  put_u64(out, header.longest);
+  const BirthTime born = header.born.value_or(BirthTime{});
+  put_u64(out, static_cast<std::uint64_t>(born.seconds));
+  put_u64(out, (std::uint64_t{header.born.has_value()} << 32) | static_cast<std::uint32_t>(born.nanoseconds));
+  put_u64(out, header.directory_device);
+  put_u64(out, header.directory_inode);
+  put_u64(out, header.name.size());
+  out += header.name;
   put_u64(out, mixed(0, out));
   return out;
 }
 
-std::optional<JournalHeader> decoded(std::string_view in) {
-  if (in.size() != kHeaderSize || in.substr(0, sizeof kMagic) != std::string_view(kMagic, sizeof kMagic)) {
-    return std::nullopt;
+// The header's fields from their fixed part and the name that follows it.
+JournalHeader decoded(std::string_view fields, std::string_view name) {
+  JournalHeader header;
+  header.device = get_u64(fields, 8);
+  header.inode = get_u64(fields, 16);
+  header.old_length = get_u64(fields, 24);
+  const std::uint64_t mode = get_u64(fields, 32);
+  header.old_mode = static_cast<std::uint32_t>(mode);
+  header.restores_mode = (mode >> 32) != 0;
+  header.new_length = get_u64(fields, 40);
+  header.longest = get_u64(fields, 48);
+  const std::uint64_t nanoseconds = get_u64(fields, 64);
+  if ((nanoseconds >> 32) != 0) {
+    header.born = BirthTime{static_cast<std::int64_t>(get_u64(fields, 56)),
+                            static_cast<std::int64_t>(nanoseconds & 0xFFFFFFFFU)};
   }
-  if (get_u64(in, kHeaderSize - kChecksumSize) != mixed(0, in.substr(0, kHeaderSize - kChecksumSize))) {
-    return std::nullopt;
-  }
-  const std::uint64_t mode = get_u64(in, 32);
-  return JournalHeader{get_u64(in, 8), get_u64(in, 16), get_u64(in, 24), static_cast<std::uint32_t>(mode),
-                       (mode >> 32) != 0};
+  header.directory_device = get_u64(fields, 72);
+  header.directory_inode = get_u64(fields, 80);
+  header.name = name;
+  return header;
 }
 
 bool is_ours(HostFs& host, int fd) {
@@ -243,12 +264,20 @@ std::optional<Journal> Journal::find(HostFs& host, const FilePlace& file) {
 }
 
 void Journal::add(off_t offset, std::string_view old_bytes) {
+  append(static_cast<std::uint64_t>(offset), old_bytes.size(), old_bytes);
+}
+
+void Journal::add_new(off_t offset, std::string_view new_bytes) {
+  append(static_cast<std::uint64_t>(offset), new_bytes.size() | kNewBytesMark, new_bytes);
+}
+
+void Journal::append(std::uint64_t offset, std::uint64_t length_field, std::string_view bytes) {
   std::string head;
-  put_u64(head, static_cast<std::uint64_t>(offset));
-  put_u64(head, old_bytes.size());
-  chain_ = mixed(mixed(chain_, head), old_bytes);
+  put_u64(head, offset);
+  put_u64(head, length_field);
+  chain_ = mixed(mixed(chain_, head), bytes);
   pending_ += head;
-  pending_ += old_bytes;
+  pending_ += bytes;
   put_u64(pending_, chain_);
   ++records_;
   if (pending_.size() >= kBatch) flush();
@@ -272,36 +301,53 @@ void Journal::seal() {
   if (const int error = sync_held_directory(host_, place_)) raise_errno(error);
 }
 
-bool Journal::check() { return verify({}); }
+bool Journal::check() { return verify({}, {}); }
 
-bool Journal::replay(const std::function<void(off_t, std::string_view)>& apply) {
+bool Journal::replay(const Records& apply) {
   // Checked whole before a byte is given, so that a torn journal changes nothing.
-  if (!verify({})) return false;
-  return verify(apply);
+  if (!verify({}, {})) return false;
+  return verify({}, apply);
 }
 
-bool Journal::verify(const std::function<void(off_t, std::string_view)>& apply) {
+bool Journal::read_records(const Records& new_bytes, const Records& old_bytes) { return verify(new_bytes, old_bytes); }
+
+bool Journal::verify(const Records& new_bytes, const Records& old_bytes) {
+  other_layout_ = false;
   Reader reader(host_, fd_);
-  const std::string_view head_bytes = reader.take(kHeaderSize);
-  const std::optional<JournalHeader> header = decoded(head_bytes);
-  if (!header) return false;
-  header_ = *header;
-  std::uint64_t chain = mixed(0, head_bytes);
+  const std::string fields(reader.take(kHeaderFields));
+  if (fields.size() < sizeof kMagic || fields.compare(0, kMagicFamily, kMagic, kMagicFamily) != 0) return false;
+  if (fields.compare(0, sizeof kMagic, kMagic, sizeof kMagic) != 0) {
+    other_layout_ = true;
+    return false;
+  }
+  if (fields.size() < kHeaderFields || get_u64(fields, kHeaderFields - 8) > kMaxName) return false;
+  const std::string name(reader.take(get_u64(fields, kHeaderFields - 8)));
+  const std::string_view header_checksum = reader.take(kChecksumSize);
+  if (name.size() < get_u64(fields, kHeaderFields - 8) || header_checksum.size() < kChecksumSize ||
+      get_u64(header_checksum, 0) != mixed(0, fields + name)) {
+    return false;
+  }
+  header_ = decoded(fields, name);
+  std::uint64_t chain = mixed(0, fields + name + std::string(header_checksum));
   for (std::uint64_t records = 0;; ++records) {
     const std::string head(reader.take(kRecordHead));
     if (head.size() < kRecordHead) return false;
     const std::uint64_t offset = get_u64(head, 0);
-    const std::uint64_t length = get_u64(head, 8);
+    const std::uint64_t length_field = get_u64(head, 8);
     if (offset == kClosingMark) {
       const std::string_view checksum = reader.take(kChecksumSize);
-      return length == records && checksum.size() == kChecksumSize && get_u64(checksum, 0) == mixed(chain, head);
+      return length_field == records && checksum.size() == kChecksumSize &&
+             get_u64(checksum, 0) == mixed(chain, head);
     }
+    const bool new_record = (length_field & kNewBytesMark) != 0;
+    const std::uint64_t length = length_field & ~kNewBytesMark;
     if (length > kMaxRecord || offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return false;
     const std::string bytes(reader.take(length));
     const std::string_view checksum = reader.take(kChecksumSize);
     chain = mixed(mixed(chain, head), bytes);
     if (bytes.size() < length || checksum.size() < kChecksumSize || get_u64(checksum, 0) != chain) return false;
-    if (apply) apply(static_cast<off_t>(offset), bytes);
+    const Records& given = new_record ? new_bytes : old_bytes;
+    if (given) given(static_cast<off_t>(offset), bytes);
   }
 }
 

@@ -68,8 +68,6 @@ class NewFile {
   NewFile(const NewFile&) = delete;
   NewFile& operator=(const NewFile&) = delete;
 
-  bool is_open() const { return fd_ >= 0; }
-
   void write(const std::string& bytes) { check(write_fully(host_, fd_, bytes.data(), bytes.size(), 0)); }
 
   // The target's permission bits (and owner, when we may set it), or those of a new file.
@@ -144,7 +142,6 @@ class Descriptor {
   ~Descriptor() { static_cast<void>(host_.close(fd_)); }  // synced, or failing already
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
-  int fd() const { return fd_; }
 
  private:
   HostFs& host_;

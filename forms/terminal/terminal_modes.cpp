@@ -2,28 +2,15 @@
 
 #include <unistd.h>
 
-#include "forms/terminal/terminal_description.h"
+#include <string_view>
 
 namespace forms {
 namespace {
 
-// The mouse reports the window reads: presses, and the wheel, in xterm's extended form
-// where the terminal's description offers it.
-void set_up_mouse(TerminalControls& controls) {
-  const std::string key = terminal_string("kmous");
-  if (key.empty()) return;
-  const std::string switching = terminal_string("XM");
-  if (!switching.empty()) {
-    controls.mouse_on = filled_terminal_string(switching, 1);
-    controls.mouse_off = filled_terminal_string(switching, 0);
-  } else if (key == "\033[<") {
-    controls.mouse_on = "\033[?1006;1000h";
-    controls.mouse_off = "\033[?1006;1000l";
-  } else {
-    controls.mouse_on = "\033[?1000h";
-    controls.mouse_off = "\033[?1000l";
-  }
-}
+// Bracketed paste: the terminal wraps pasted text in these, so that it arrives as text
+// instead of as keys (a pasted Tab and blank would otherwise move to a button and press it).
+constexpr std::string_view kPasteOn = "\033[?2004h";
+constexpr std::string_view kPasteOff = "\033[?2004l";
 
 }  // namespace
 
@@ -39,26 +26,31 @@ termios window_mode(const termios& shell) {
   return mode;
 }
 
-TerminalControls terminal_controls() {
-  TerminalControls controls;
-  controls.reset = terminal_string("sgr0");
-  controls.cursor_shape[0] = terminal_string("civis");
-  controls.cursor_shape[1] = terminal_string("cnorm");
-  controls.cursor_shape[2] = terminal_string("cvvis");
-  if (controls.cursor_shape[2].empty()) controls.cursor_shape[2] = controls.cursor_shape[1];
-  set_up_mouse(controls);
-  controls.screen_on = terminal_string("smcup");
-  controls.screen_off = terminal_string("rmcup");
-  controls.enter = controls.reset + terminal_string("rmir") + terminal_string("smkx") + controls.cursor_shape[0];
-  controls.leave = controls.reset + controls.cursor_shape[1] + controls.screen_off + terminal_string("rmkx");
-  controls.clear = terminal_string("clear");
-  const std::string erase_below = terminal_string("ed");
-  if (controls.clear.empty() && !erase_below.empty()) {
-    controls.clear = filled_terminal_string(terminal_string("cup"), 0, 0) + erase_below;
-  }
-  controls.bell = terminal_string("bel");
-  if (controls.bell.empty()) controls.bell = terminal_string("flash");
-  return controls;
+std::string entering_sequence(const TerminalDescription& description, bool on_alternate_screen) {
+  std::string bytes = on_alternate_screen ? std::string() : description.screen_on;
+  bytes += description.reset;
+  bytes += description.insert_off;
+  bytes += description.keypad_on;
+  bytes += description.cursor_shape[0];
+  bytes += description.mouse_on;
+  bytes += kPasteOn;
+  return bytes;
+}
+
+std::string leaving_sequence(const TerminalDescription& description) {
+  std::string bytes = description.reset;
+  bytes += kPasteOff;
+  bytes += description.mouse_off;
+  bytes += description.reset;
+  bytes += description.cursor_shape[1];
+  bytes += description.screen_off;
+  bytes += description.keypad_off;
+  return bytes;
+}
+
+std::string restoring_sequence(const TerminalDescription& description) {
+  std::string bytes = "\030";
+  return bytes += leaving_sequence(description);
 }
 
 }  // namespace forms

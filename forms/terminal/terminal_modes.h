@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include "forms/terminal/terminal_description.h"
+
 // How the terminal is taken over for the window and given back: the tty's mode and the
-// control strings that switch the terminal's own modes.
+// bytes that switch the terminal's own modes.
 namespace forms {
 
 // The tty's mode while the window is shown, from the mode it had: each key as it comes (no
@@ -15,23 +17,16 @@ namespace forms {
 // suspend.
 termios window_mode(const termios& shell);
 
-// The control strings of the terminal's description for taking it over and giving it back.
-struct TerminalControls {
-  std::string screen_on;       // the alternate screen; empty when the terminal has none
-  std::string screen_off;      // back to the normal screen
-  std::string enter;           // after screen_on: attributes and insert mode off, keypad keys
-                               // on, cursor hidden
-  std::string leave;           // the reverse of screen_on and enter, cursor shown
-  std::string clear;           // the whole terminal blank, the cursor at its top-left;
-                               // empty when the terminal has no way to do it at once
-  std::string bell;
-  std::string cursor_shape[3]; // hidden, normal, very visible (overwrite)
-  std::string mouse_on;        // empty when the terminal reports no mouse
-  std::string mouse_off;
-  std::string reset;           // all attributes off
-};
+// What takes the terminal over: the alternate screen (unless `on_alternate_screen`: it is
+// shown already), attributes and insert mode off, keypad keys on, the cursor hidden, mouse
+// and bracketed paste reporting on.
+std::string entering_sequence(const TerminalDescription& description, bool on_alternate_screen);
 
-// From the description already read (check_terminal_description).
-TerminalControls terminal_controls();
+// What gives the terminal back: attributes off, paste and mouse reporting off, the cursor
+// shown, the normal screen and keypad back.
+std::string leaving_sequence(const TerminalDescription& description);
+
+// What a signal handler writes: the same, after cancelling any sequence the signal cut short.
+std::string restoring_sequence(const TerminalDescription& description);
 
 }  // namespace forms

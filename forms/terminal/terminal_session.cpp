@@ -2,22 +2,9 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-#include <string_view>
+#include "forms/terminal/terminal_write.h"
 
 namespace forms {
-namespace {
-
-void write_all(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
-
-}  // namespace
 
 TerminalSession::~TerminalSession() { leave(); }
 
@@ -72,13 +59,13 @@ void TerminalSession::enter() {
   }
   if (codes.on.empty()) return;
   screen_signals_.emplace(STDOUT_FILENO, codes.on, codes.off);
-  write_all(codes.on);
+  write_to_terminal(STDOUT_FILENO, codes.on);
   console_screen_ = std::move(codes);
 }
 
 void TerminalSession::leave() {
   if (!console_screen_) return;
-  write_all(console_screen_->off);
+  write_to_terminal(STDOUT_FILENO, console_screen_->off);
   screen_signals_.reset();
   console_screen_.reset();
 }

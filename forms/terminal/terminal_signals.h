@@ -21,8 +21,8 @@ struct PendingSignals {
 
 class TerminalSignals {
  public:
-  // `saved` is the terminal's mode from before the terminal library changed it, `restore`
-  // the bytes that undo the library's output modes; a fatal signal puts both back on `tty_fd`.
+  // `saved` is the tty's mode from before the window took it over, `restore` the bytes that
+  // give the terminal's own modes back; a fatal signal puts both back on `tty_fd`.
   // SIGXFSZ is ignored for the rest of the process, so an oversize write fails with EFBIG.
   // A signal the parent left ignored stays ignored, except those a fault raises.
   TerminalSignals(int tty_fd, const termios& saved, std::string_view restore);

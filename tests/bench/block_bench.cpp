@@ -34,9 +34,9 @@ void BM_OpenFileBlockRead(benchmark::State& state) {
   for (auto _ : state) {
     files.open_binary(1, name);
     window.text1->set_text("");
-    const korvex::BlockRead block = korvex::read_block(files, 1, *window.text1, 1, 1000);
+    const std::int64_t count = korvex::read_block(files, 1, *window.text1, 1, 1000);
     files.close(1);
-    benchmark::DoNotOptimize(block);
+    benchmark::DoNotOptimize(count);
   }
 }
 BENCHMARK(BM_OpenFileBlockRead)->Unit(benchmark::kMicrosecond);
@@ -49,7 +49,7 @@ void BM_NextAtTheEndOf64GiBSparseFile(benchmark::State& state) {
   forms::HeadlessBackend backend;
   forms::App app(backend);
   korvex::register_forms(app);
-  korvex::command_line_load(app, file.dos_name());
+  korvex::command_line_load(app, korvex::command_tail_of(file.dos_name()));
   auto& window = app.form_as<korvex::KorvexForm>(korvex::kKorvexFormName);
   window.set_visible(true);
   for (auto _ : state) {

@@ -205,7 +205,7 @@ void run_on_terminal(benchmark::State& state, const KeyFeeder::Script& script) {
     KeyFeeder feeder(*terminal, pty, state, script);
     forms::App app(feeder);
     korvex::register_forms(app);
-    korvex::command_line_load(app, file.dos_name());
+    korvex::command_line_load(app, korvex::command_tail_of(file.dos_name()));
     auto& window = app.form_as<korvex::KorvexForm>(korvex::kKorvexFormName);
     try {
       window.show(1);

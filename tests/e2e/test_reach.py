@@ -154,6 +154,26 @@ class Reach(KorvexTestCase):
         self.assertTextAt(rows, 10, 2, "ANSI Code = 72")
         self.assertEqual(open(os.path.join(session.dir, "hello.txt"), "rb").read()[:5], b"Hello")
 
+    # Find searched the file on disk and only moved the caret in the block: after bytes typed
+    # before the match, the caret stood on a shifted byte, three before the match.
+    def test_find_in_the_block_finds_the_match_where_the_edits_moved_it(self):
+        session = self.start_with("dots.bin", lambda path: open(path, "wb").write(b"." * 400 + b"MARK" + b"." * 196))
+        self.wait_for_figures(session, (" 1", " 600", " 600", "600"))
+        session.send("BTab")
+        session.type("xyz")
+        session.wait_until(lambda rows: rows[2][1:5] == "xyz.")
+        session.send("C-f")
+        session.wait_until(lambda rows: " Find " in "".join(rows))
+        session.type("MARK")
+        session.send("Enter")
+        rows = session.wait_until(lambda rows: " Find " not in "".join(rows) and stat(rows) == "READY")
+        self.assertNotIn("Not found", "".join(rows))
+        self.assertTextAt(rows, 10, 2, "ANSI Code = 77")  # the M
+        self.assertEqual(session.cursor()[:2], (2 + 403 // 78, 1 + 403 % 78))
+        self.assertTextAt(rows, 2 + 403 // 78, 1 + 403 % 78, "MARK")
+        self.assertEqual(rows[2][1:5], "xyz.", "the edit is kept")
+        self.assertNotIn("Drop them", "".join(rows))
+
     # Esc after Ctrl+V and a digit was the Alt prefix: the code went on after it (Ctrl+V 0,
     # Esc, a pause, 6 5 typed "A"), and Esc then x at once pressed Exit, dropping the edits.
     def test_esc_cancels_a_started_code(self):

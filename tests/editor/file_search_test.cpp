@@ -8,6 +8,7 @@
 
 #include "editor/file_search.h"
 #include "forms/core/errors.h"
+#include "forms/dos/file_place.h"
 #include "tests/support/temp_dir.h"
 
 namespace korvex {
@@ -79,6 +80,32 @@ TEST_F(FileSearchTest, MatchesAcrossChunksAndTheBoundsOfFromInBothDirections) {
                   {"aaneedleaa", true, 1, true, Outcome::kFound, first - 2},
                   {"b", true, 1, true, Outcome::kNotFound, 0},
               });
+}
+
+// The memory block over the file: its bytes from its start on, the file's at their own
+// positions elsewhere; a block made shorter leaves the file's next bytes in view, one made
+// longer covers them and may reach past the file's end. Holes next to the block still count.
+TEST_F(FileSearchTest, TheBlockOverTheFileIsSearchedInPlaceOfTheBytesThere) {
+  const std::string path = dir.file("block.bin");
+  write_sparse(path, 3 * kMiB, 0, "0123456789abcdefghij");
+  const auto found = [&](const BlockOverFile& block, const std::string& pattern, std::int64_t from, bool forward) {
+    const SearchResult result = search_file(forms::real_host_fs(), forms::resolve_place(forms::real_host_fs(), path),
+                                            {pattern, true}, from, forward, {}, block);
+    return result.outcome == Outcome::kFound ? result.position : 0;
+  };
+  const BlockOverFile shorter{6, "XY"};  // was "5678": "01234XY789..."
+  EXPECT_EQ(found(shorter, "4XY7", 1, true), 5) << "into the file's bytes after the block";
+  EXPECT_EQ(found(shorter, "567", 1, true), 0) << "the bytes the block stands for";
+  EXPECT_EQ(found(shorter, "XY", 3 * kMiB, false), 6);
+  const BlockOverFile longer{6, "XYZXYZ"};  // "01234XYZXYZbcdef..."
+  EXPECT_EQ(found(longer, "ZXYZb", 1, true), 8);
+  EXPECT_EQ(found(longer, "a", 1, true), 0) << "covered by the block";
+  EXPECT_EQ(found(longer, "XYZ", 7, true), 9);
+  EXPECT_EQ(found(longer, "XYZ", 9, false), 6);
+  EXPECT_EQ(found({1, std::string(4, '\0')}, std::string(1, '\0') + "45", 1, true), 4);
+  const std::string in_a_hole(6, '\0');
+  EXPECT_EQ(found({2 * kMiB, "QR"}, std::string(in_a_hole) + "QR", 1, true), 2 * kMiB - 6) << "the block in a hole";
+  EXPECT_EQ(found({3 * kMiB - 1, "endmore"}, "more", 1, true), 3 * kMiB + 2) << "past the file's end";
 }
 
 TEST_F(FileSearchTest, HolesAreSkippedUnlessThePatternCouldLieInThem) {

@@ -50,6 +50,17 @@ class FindTest : public korvex_test::ReachTest {
     });
   }
 
+  // An edit of the block by keys: the caret to `caret`, Delete pressed `deletes` times, then
+  // `typed` (typing inserts).
+  void edit(int caret, int deletes, const std::string& typed) {
+    backend.then([this, caret] {
+      window->text1->set_focus();
+      window->text1->set_selection_start(caret);
+    });
+    for (int i = 0; i < deletes; ++i) backend.key(Key::kDelete);
+    backend.type(typed);
+  }
+
   void expect_not_found(const std::string& where) {
     backend.then([this, where] {
       EXPECT_EQ(shown_message().title, "Find") << where;
@@ -191,6 +202,82 @@ TEST_F(FindTest, AMatchInTheBlockOnScreenKeepsItsEditsAndAnotherBlockAsksFirst) 
     }
   }
   expect_match(2200, 4, "Yes loads the match's block");
+  run_script();
+}
+
+// Find searched the file on disk and only moved the caret in the block on screen: once bytes
+// were typed in or deleted before a match, the caret landed on shifted bytes that did not
+// match. Find searches the block's text as it is now, and the file elsewhere.
+TEST_F(FindTest, FindSearchesTheBlockAsEditedAndSelectsTheMatchingBytes) {
+  const struct {
+    const char* what;
+    int caret, deletes;  // the edit: Delete pressed there, then `typed` inserted
+    std::string typed;
+    std::string text;
+    int found_at;  // its offset in the block; -1: "Not found"
+  } cases[] = {
+      {"three bytes typed before the match", 10, 0, "abc", "MARK", 302},
+      {"five bytes deleted before it", 10, 5, "", "MARK", 294},
+      {"a match typed into the block", 50, 0, "MARK", "MARK", 50},
+      {"the match's first byte deleted", 299, 1, "", "MARK", -1},
+  };
+  for (const auto& c : cases) {
+    load(marked_file());
+    edit(c.caret, c.deletes, c.typed);
+    std::string edited;
+    backend.then([this, &edited] {
+      edited = window->text1->text();
+      window->text1->set_selection_start(0);
+    });
+    find(c.text, false, true);
+    backend.then([this, &c, &edited] {
+      if (c.found_at < 0) {
+        EXPECT_EQ(shown_message(), (ShownMessage{"Find", "Not found"})) << c.what;
+        return;
+      }
+      EXPECT_EQ(app.shown_forms().size(), 1u) << c.what << ": no question, no message";
+      EXPECT_EQ(window->text1->text(), edited) << c.what << ": the edits are kept";
+      EXPECT_EQ(window->start_byte->caption(), " 1") << c.what;
+      EXPECT_EQ(shown().caret, c.found_at) << c.what;
+      EXPECT_EQ(shown().selected, 4) << c.what;
+      EXPECT_EQ(edited.substr(static_cast<std::size_t>(c.found_at), 4), c.text) << c.what;
+      EXPECT_EQ(window->ansi_code->caption(), "ANSI Code = " + std::to_string(static_cast<unsigned char>(c.text[0])))
+          << c.what;
+    });
+    if (c.found_at < 0) backend.key(Key::kEnter);
+    run_script();
+  }
+}
+
+// F3 and Shift+F3 step through the matches of the edited block; past its end the file's
+// bytes count at their own positions, which the block's edits do not shift (the write-back
+// writes in place), and a match there loads its block as Go To would, after the question.
+TEST_F(FindTest, F3AndShiftF3StepThroughTheEditedBlockAndThenTheFileAtItsOwnPositions) {
+  load(marked_file());
+  edit(10, 5, "");
+  edit(400, 0, "MARK");  // the block: 999 bytes, "MARK" at 294 (moved) and 400 (typed)
+  const auto expect_in_block = [this](int offset, const std::string& where) {
+    backend.then([this, offset, where] {
+      EXPECT_EQ(app.shown_forms().size(), 1u) << where;
+      EXPECT_EQ(window->text1->text().size(), 999u) << where;
+      EXPECT_EQ(shown().caret, offset) << where;
+      EXPECT_EQ(window->text1->text().substr(static_cast<std::size_t>(offset), 4), "MARK") << where;
+    });
+  };
+  backend.then([this] { window->text1->set_selection_start(0); });
+  find("mark", false, false);
+  expect_in_block(294, "the match moved by the deletion");
+  backend.key(Key::kF3);
+  expect_in_block(400, "F3: the match typed in");
+  backend.key(Key::kF3, forms::kShift);
+  expect_in_block(294, "Shift+F3");
+  backend.key(Key::kF3).key(Key::kF3).then([this] {
+    EXPECT_EQ(without_blanks(shown_message().text), without_blanks(kDropEditsQuestion)) << "1000 is past the block";
+  });
+  backend.type("y");
+  expect_match(1000, 1, "the file's own position 1000");
+  backend.key(Key::kF3);
+  expect_match(2200, 4, "and 2200");
   run_script();
 }
 

@@ -112,7 +112,7 @@ TEST_F(GoBackTest, PositionsOfAnotherFileAreNotGoneBackTo) {
   go_to("2500");
   backend.then([this] {
     const std::string other = dir.write("other.bin", numbered_bytes(3000));
-    korvex::command_line_load(app, korvex_test::dos_path_of(other));
+    korvex::command_line_load(app, korvex::command_tail_of(korvex_test::dos_path_of(other)));
   });
   back();
   backend.then([this] {

@@ -60,7 +60,7 @@ class PagingTest : public korvex_test::MainWindowTest {
   std::string make_file(const std::string& name, std::size_t size) { return dir.write(name, numbered_bytes(size)); }
 
   // The first block loaded the way start-up does it, which fills the window as Open File does.
-  void load(const std::string& path) { command_line_load(app, dos_path_of(path)); }
+  void load(const std::string& path) { command_line_load(app, command_tail_of(dos_path_of(path))); }
 
   // Scripts a press of Next or Prev and checks the figures, the block against the file on
   // disk as it is then, the inspector, the focus and the beeps.

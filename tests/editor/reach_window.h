@@ -32,7 +32,7 @@ class ReachTest : public MainWindowTest {
   // Loads `bytes` as a file the way start-up does; returns its host path.
   std::string load(const std::string& bytes) {
     path = dir.write("reach.bin", bytes);
-    korvex::command_line_load(app, dos_path_of(path));
+    korvex::command_line_load(app, korvex::command_tail_of(dos_path_of(path)));
     return path;
   }
 

@@ -8,7 +8,6 @@
 #include "forms/controls/label.h"
 #include "forms/core/errors.h"
 #include "forms/dos/file_place.h"
-#include "forms/dos/journal.h"
 #include "tests/editor/write_window.h"
 #include "tests/support/temp_dir.h"
 
@@ -134,14 +133,7 @@ TEST_F(ReadOnlyTest, AFileChosenWithOpenFileIsReadOnlyToo) {
 // read-only run leaves file and journal alone and says so; the next ordinary load puts it back.
 TEST_F(ReadOnlyTest, AnInterruptedWriteIsNotPutBackButSaidToWait) {
   const std::string path = dir.write("DATA.BIN", "new bytes of a write cut short");
-  {
-    const forms::FilePlace place = forms::resolve_place(forms::real_host_fs(), path);
-    forms::Journal journal = forms::Journal::create(
-        forms::real_host_fs(), place,
-        {static_cast<std::uint64_t>(place.info->st_dev), static_cast<std::uint64_t>(place.info->st_ino), 9, 0644, false});
-    journal.add(0, "old bytes");
-    journal.seal();
-  }
+  korvex_test::leave_journal(path, "old bytes");
   const std::vector<std::string> names = names_in(dir.path());
   ASSERT_EQ(names.size(), 2u) << "the file and its journal";
   backend.alt('o').type(dos_path_of(path)).key(Key::kEnter);

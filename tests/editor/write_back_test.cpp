@@ -266,6 +266,24 @@ TEST_F(WriteBackTest, ABlockReadAfterTheOtherWriterAsksNothing) {
   EXPECT_EQ(difference(file_bytes(path), replaced(theirs, 1, 1, "Z")), "");
 }
 
+// A write-back killed before its journal was removed, then the file written again in place
+// by another program: the journal no longer fits the file, so the next load leaves the file
+// as it is, removes the journal and says so.
+TEST_F(WriteBackTest, AFileWrittenAgainSinceItsWriteWasCutShortIsLeftAsItIs) {
+  const std::string path = dir.write("DATA.BIN", "new bytes of a write cut short");
+  korvex_test::leave_journal(path, "old bytes");
+  dir.write("DATA.BIN", "what another program wrote since");
+  backend.alt('o').type(dos_path_of(path)).key(forms::Key::kEnter);
+  close_message_if_shown();
+  run_script();
+  EXPECT_EQ(without_blanks(messages),
+            without_blanks({{"Korvex", "A write of " + dos_path_of(path) + " was cut short when KORVEX last wrote it, "
+                                       "and the file has been changed since: it is left as it is now."}}));
+  EXPECT_EQ(file_bytes(path), "what another program wrote since");
+  EXPECT_EQ(window->text1->text(), "what another program wrote since");
+  EXPECT_EQ(korvex_test::names_in(dir.path()), std::vector<std::string>{"DATA.BIN"}) << "the journal is gone";
+}
+
 TEST_F(WriteBackTest, PositionsPastFourGibibytesDoNotWrap) {
   // A sparse file whose block 4294967001-4294968000 holds 2^32; a 32-bit position would
   // land the edit near the start of the file.

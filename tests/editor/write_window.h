@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +16,8 @@
 
 #include "editor/korvex_form.h"
 #include "forms/controls/command_button.h"
+#include "forms/dos/file_place.h"
+#include "forms/dos/journal.h"
 #include "startup/command_line_load.h"
 #include "tests/editor/main_window_fixture.h"
 #include "tests/support/dos_name.h"
@@ -93,6 +97,32 @@ inline void open_again(WriteOutcome& outcome, const std::string& target) {
   outcome.names = names_in(std::filesystem::path(target).parent_path());
 }
 
+// Leaves the journal of a write of the file at `path` that was killed once the file held
+// all its new bytes (what it holds now), before the journal was removed: putting it back
+// gives `old_bytes`. The journal names the file by its directory and name, as on a file
+// system without birth times.
+inline void leave_journal(const std::string& path, const std::string& old_bytes) {
+  const std::optional<std::string> now = file_bytes(path);
+  if (!now) throw std::runtime_error("no file at " + path);
+  const forms::FilePlace place = forms::resolve_place(forms::real_host_fs(), path);
+  struct stat directory {};
+  if (::fstat(place.dir(), &directory) != 0) throw std::runtime_error("no directory for " + path);
+  forms::JournalHeader header;
+  header.device = place.info->st_dev;
+  header.inode = place.info->st_ino;
+  header.old_length = old_bytes.size();
+  header.old_mode = place.info->st_mode & 07777;
+  header.directory_device = directory.st_dev;
+  header.directory_inode = directory.st_ino;
+  header.name = place.name;
+  header.new_length = now->size();
+  header.longest = std::max(now->size(), old_bytes.size());
+  forms::Journal journal = forms::Journal::create(forms::real_host_fs(), place, header);
+  journal.add_new(0, *now);
+  journal.add(0, old_bytes);
+  journal.seal();
+}
+
 class WriteWindowTest : public MainWindowTest {
  protected:
   // The write-back of the last block of `path` with "xyz" typed at its end, so that the
@@ -115,7 +145,7 @@ class WriteWindowTest : public MainWindowTest {
   WindowState state() const { return window_state(*window); }
 
   // The first block, loaded the way start-up loads a file named on the command line.
-  void load(const std::string& path) { korvex::command_line_load(app, dos_path_of(path)); }
+  void load(const std::string& path) { korvex::command_line_load(app, korvex::command_tail_of(dos_path_of(path))); }
 
   void next(int presses) {
     for (int i = 0; i < presses; ++i) backend.alt('n');

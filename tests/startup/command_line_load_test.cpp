@@ -14,7 +14,7 @@
 
 #include "editor/korvex_form.h"
 #include "forms/controls/app.h"
-#include "forms/controls/console.h"
+#include "forms/terminal/console.h"
 #include "forms/terminal/headless_backend.h"
 #include "forms/core/text.h"
 #include "startup/mainline.h"
@@ -82,7 +82,7 @@ StartUp run_mainline(const std::string& command_tail) {
                  w.ansi_code->caption(),     w.stat->caption(),      w.text1->text()};
   });
   backend.alt('X');
-  run.status = MAINLINE(app, console, command_tail);
+  run.status = MAINLINE(app, console, command_tail_of(command_tail));
   run.printed = pipes.printed();
   return run;
 }
@@ -206,7 +206,7 @@ TEST(CommandLineLoadTest, ReachesTheControlsByNameWithoutShowingTheWindow) {
   forms::HeadlessBackend backend;
   forms::App app(backend);
   register_forms(app);
-  command_line_load(app, upper(path));
+  command_line_load(app, command_tail_of(upper(path)));
   const auto& w = app.form_as<KorvexForm>(kKorvexFormName);
   EXPECT_EQ(w.key_display->caption(), "Key = TAB");
   EXPECT_EQ(w.hex_ouput->caption(), "HEX = 9");
@@ -249,7 +249,7 @@ TEST(CommandLineLoadTest, TheNameAsTypedPicksTheHostFileForEveryLaterPageAndWrit
     w.text1->set_selection_start(0);
   });
   backend.key(forms::Key::kDelete).type("W").alt('s').alt('x');
-  EXPECT_EQ(MAINLINE(app, console, forms::command_tail(2, argv), typed_command_tail(2, argv)), 0);
+  EXPECT_EQ(MAINLINE(app, console, command_tail(2, argv)), 0);
 
   EXPECT_EQ(hold_filename, upper(typed));
   EXPECT_EQ(first_block, std::string(1000, 'l'));
@@ -261,12 +261,6 @@ TEST(CommandLineLoadTest, TheNameAsTypedPicksTheHostFileForEveryLaterPageAndWrit
   std::ifstream upper_in(upper_file, std::ios::binary);
   const std::string upper_bytes{std::istreambuf_iterator<char>(upper_in), {}};
   EXPECT_EQ(upper_bytes, std::string(1500, 'U')) << "the look-alike is untouched";
-}
-
-TEST(CommandLineLoadTest, TheTypedTailKeepsItsCaseAndDropsLeadingBlanks) {
-  const char* argv[] = {"korvex", "  Some", "File.bin"};
-  EXPECT_EQ(typed_command_tail(3, argv), "Some File.bin");
-  EXPECT_EQ(forms::command_tail(3, argv), "SOME FILE.BIN");
 }
 
 }  // namespace

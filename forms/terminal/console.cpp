@@ -1,4 +1,4 @@
-#include "forms/controls/console.h"
+#include "forms/terminal/console.h"
 
 #include <unistd.h>
 
@@ -125,16 +125,5 @@ std::string Console::line_input(std::string_view prompt) {
 }
 
 void Console::write_all(std::string_view bytes) { held_ += bytes; }
-
-std::string command_tail(int argc, const char* const* argv) {
-  std::string joined;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) joined.push_back(' ');
-    joined += argv[i];
-  }
-  std::string tail = cp850_from_utf8(joined);
-  tail.erase(0, tail.find_first_not_of(' '));
-  return ascii_upper_case(tail);
-}
 
 }  // namespace forms

@@ -346,7 +346,7 @@ TEST_F(Channels, AGrowthThatCannotBeUndoneSaysTheFileIsLongerUntilItIsOpenedAgai
             "The file could not be cut back to its old length of 10 bytes and is now longer than before; KORVEX puts "
             "it back as it was when it next opens the file");
   EXPECT_EQ(read_file(path), "0123456789NNNN") << "the old bytes are back, the growth stays";
-  EXPECT_TRUE(channels_.undo_interrupted_write(channels_.place_for(dos("grow.bin"))));
+  EXPECT_EQ(channels_.undo_interrupted_write(channels_.place_for(dos("grow.bin"))), InterruptedWrite::kPutBack);
   EXPECT_EQ(read_file(path), "0123456789");
   EXPECT_EQ(names_in(temp_.path()), std::vector<std::string>{"grow.bin"}) << "the journal is gone";
 }

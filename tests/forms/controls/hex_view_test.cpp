@@ -9,7 +9,7 @@
 #include "forms/controls/hex_editing.h"
 #include "forms/controls/hex_layout.h"
 #include "forms/controls/text_box.h"
-#include "forms/core/hex_pairs.h"
+#include "forms/core/text.h"
 #include "forms/terminal/headless_backend.h"
 
 namespace forms {
@@ -95,23 +95,6 @@ TEST(HexLayout, AClickNamesTheByteAndDigitUnderIt) {
     const HexLayout::Spot spot = layout.spot_at(c.column);
     EXPECT_EQ(spot, c.spot) << "column " << c.column << ": byte " << spot.byte << " digit " << spot.digit
                             << (spot.glyphs ? " glyphs" : " hex");
-  }
-}
-
-TEST(HexPairs, DigitPairsWithSeparatorsBetweenThemAreBytes) {
-  const struct {
-    std::string text;
-    std::string bytes;
-  } accepted[] = {
-      {"4D 5A 90 00", bytes({0x4D, 0x5A, 0x90, 0x00})},
-      {"4d5a9000", bytes({0x4D, 0x5A, 0x90, 0x00})},
-      {" ff\r\n\t0A\n", bytes({0xFF, 0x0A})},
-  };
-  for (const auto& c : accepted) {
-    EXPECT_EQ(bytes_of_hex_pairs(c.text, " \t\r\n"), c.bytes) << testing::PrintToString(c.text);
-  }
-  for (const char* refused : {"", " \r\n", "4D5", "4 D", "4G", "hello", "0x41", "4D-5A"}) {
-    EXPECT_EQ(bytes_of_hex_pairs(refused, " \t\r\n"), std::nullopt) << testing::PrintToString(refused);
   }
 }
 

@@ -57,6 +57,14 @@ TEST(Text, TextToNumberReadsUpToTheFirstUnusableCharacter) {
   EXPECT_EQ(text_to_number("-1e400"), -std::numeric_limits<double>::infinity());
 }
 
+TEST(Text, HexDigitsInEitherCaseAndNothingElse) {
+  const std::string digits = "0123456789abcdefABCDEF";
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    EXPECT_EQ(hex_digit_value(digits[i]), i < 16 ? static_cast<int>(i) : static_cast<int>(i) - 6) << digits[i];
+  }
+  for (const char c : {'/', ':', '@', 'G', '`', 'g', ' ', 'x', '\0', '\xFF'}) EXPECT_EQ(hex_digit_value(c), -1) << int{c};
+}
+
 TEST(Text, RoundToWholeTakesHalvesToEven) {
   struct Case { double value; std::int64_t whole; };
   const Case cases[] = {
@@ -139,6 +147,23 @@ TEST(Text, UpperCaseAndTrimmingTouchOnlyTheirBytes) {
   EXPECT_EQ(trim_blanks("  a b  "), "a b");
   EXPECT_EQ(trim_blanks("\t a \t"), "\t a \t");
   EXPECT_EQ(trim_blanks("   "), "");
+}
+
+TEST(HexPairs, DigitPairsWithSeparatorsBetweenThemAreBytes) {
+  const struct {
+    std::string text;
+    std::string bytes;
+  } accepted[] = {
+      {"4D 5A 90 00", "\x4D\x5A\x90" + std::string(1, '\0')},
+      {"4d5a9000", "\x4D\x5A\x90" + std::string(1, '\0')},
+      {" ff\r\n\t0A\n", "\xFF\x0A"},
+  };
+  for (const auto& c : accepted) {
+    EXPECT_EQ(bytes_of_hex_pairs(c.text, " \t\r\n"), c.bytes) << testing::PrintToString(c.text);
+  }
+  for (const char* refused : {"", " \r\n", "4D5", "4 D", "4G", "hello", "0x41", "4D-5A"}) {
+    EXPECT_EQ(bytes_of_hex_pairs(refused, " \t\r\n"), std::nullopt) << testing::PrintToString(refused);
+  }
 }
 
 }  // namespace

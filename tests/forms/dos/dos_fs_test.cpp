@@ -10,6 +10,7 @@
 #include "forms/dos/dos_fs.h"
 #include "forms/dos/dos_path.h"
 #include "forms/core/errors.h"
+#include "forms/core/text.h"
 #include "tests/support/dos_name.h"
 #include "tests/support/error_of.h"
 #include "tests/support/temp_dir.h"
@@ -133,6 +134,26 @@ TEST_F(DosFs, AnExactHostNameWinsThenTheFirstOfItsLook) {
   }
   EXPECT_EQ(dos_.existing_entry(dir, "MISSING.BIN"), std::nullopt);
   EXPECT_EQ(dos_.existing_entry(dir, "NOSUCH\\DATA.BIN"), std::nullopt);
+}
+
+// A name typed on the command line reaches the entry spelt as typed; where there is none,
+// the upper-case name the program shows decides, and a missing file is made in upper case.
+TEST_F(DosFs, ANameAsTypedReachesTheEntrySpeltSoElseTheUpperCaseOne) {
+  TempDir twins;
+  for (const char* name : {"Data", "data", "Only"}) twins.write(name, name);
+  const std::string dir = dos_path_of(twins.path());
+  const struct {
+    std::string typed;
+    std::string host;
+  } cases[] = {
+      {"data", "data"}, {"Data", "Data"}, {"DATA", "Data"}, {"dAtA", "Data"},
+      {"only", "Only"}, {"new.bin", "NEW.BIN"},
+  };
+  for (const auto& c : cases) {
+    const std::string typed = dir + "\\" + c.typed;
+    EXPECT_EQ(dos_.host_path_for_typed_file(forms::upper_case(typed), typed), twins.file(c.host)) << c.typed;
+  }
+  EXPECT_EQ(error_of([&] { dos_.host_path_for_typed_file(dir + "\\A*B", dir + "\\a*b"); }), kBadFileName);
 }
 
 TEST_F(DosFs, HostPathForExistingAndNewNames) {

@@ -9,16 +9,17 @@ namespace {
 
 // Control strings written as readable marks: <r;c> moves, <Gc> moves in the row, <fn> and
 // <bn> set a terminal colour number, <0> resets, <B> bold, <R> reverse.
-TerminalCodes marked_codes(bool move_in_row = true) {
-  TerminalCodes codes;
-  codes.reset = "<0>";
-  codes.bold = "<B>";
-  codes.reverse = "<R>";
-  codes.fore = [](int colour) { return "<f" + std::to_string(colour) + ">"; };
-  codes.back = [](int colour) { return "<b" + std::to_string(colour) + ">"; };
-  codes.move = [](int row, int column) { return "<" + std::to_string(row) + ";" + std::to_string(column) + ">"; };
-  if (move_in_row) codes.move_in_row = [](int column) { return "<G" + std::to_string(column) + ">"; };
-  return codes;
+TerminalDescription marked_description(ColourMode mode = ColourMode::kSixteen, bool move_in_row = true) {
+  TerminalDescription description;
+  description.colours = mode;
+  description.reset = "<0>";
+  description.bold = "<B>";
+  description.reverse = "<R>";
+  description.fore = [](int colour) { return "<f" + std::to_string(colour) + ">"; };
+  description.back = [](int colour) { return "<b" + std::to_string(colour) + ">"; };
+  description.move = [](int row, int column) { return "<" + std::to_string(row) + ";" + std::to_string(column) + ">"; };
+  if (move_in_row) description.move_in_row = [](int column) { return "<G" + std::to_string(column) + ">"; };
+  return description;
 }
 
 Screen blank_screen() {
@@ -37,17 +38,17 @@ void write(Screen& screen, int row, int column, std::string_view text, std::uint
 // What a present sends after a first full one of `front`.
 std::string next_update(const Screen& front, const Screen& next, const std::optional<Cursor>& cursor,
                         ColourMode mode = ColourMode::kSixteen, bool utf8 = false) {
-  TerminalOutput output(marked_codes(), mode, utf8);
-  output.update(nullptr, front, 0, 0, front.rows(), front.columns(), std::nullopt);
-  return output.update(&front, next, 0, 0, next.rows(), next.columns(), cursor);
+  TerminalOutput output(marked_description(mode), utf8);
+  output.update({front, nullptr, 0, 0, front.rows(), front.columns(), std::nullopt});
+  return output.update({next, &front, 0, 0, next.rows(), next.columns(), cursor});
 }
 
 TEST(TerminalOutput, AnUnknownTerminalGetsEveryCellWithItsColoursOnce) {
   Screen screen(1, 3);
   screen.clear({'a', kLightGrey, kBlack});
   screen.put(0, 2, {'b', kYellow, kBlue});
-  TerminalOutput output(marked_codes(), ColourMode::kSixteen, false);
-  EXPECT_EQ(output.update(nullptr, screen, 2, 5, 1, 3, Cursor{0, 1}), "<2;5><0><f7><b0>aa<f11><b4>b<2;6>");
+  TerminalOutput output(marked_description(), false);
+  EXPECT_EQ(output.update({screen, nullptr, 2, 5, 1, 3, Cursor{0, 1}}), "<2;5><0><f7><b0>aa<f11><b4>b<2;6>");
 }
 
 TEST(TerminalOutput, OnlyChangedCellsGoOutWithTheFewestMovesAndColours) {
@@ -89,31 +90,31 @@ TEST(TerminalOutput, OnlyChangedCellsGoOutWithTheFewestMovesAndColours) {
 // Typing on: the terminal's cursor stands where the next character goes.
 TEST(TerminalOutput, ATypedCharacterWhereTheCursorStandsInItsLookGoesFirstWithoutAMove) {
   const Screen front = blank_screen();
-  TerminalOutput output(marked_codes(), ColourMode::kSixteen, false);
-  output.update(nullptr, front, 0, 0, 3, 12, Cursor{0, 3});
+  TerminalOutput output(marked_description(), false);
+  output.update({front, nullptr, 0, 0, 3, 12, Cursor{0, 3}});
   Screen typed = front;
   write(typed, 0, 3, "k");
   write(typed, 2, 5, "77");
-  EXPECT_EQ(output.update(&front, typed, 0, 0, 3, 12, Cursor{0, 4}), "k<2;5>77<0;4>");
+  EXPECT_EQ(output.update({typed, &front, 0, 0, 3, 12, Cursor{0, 4}}), "k<2;5>77<0;4>");
 
   // In another look the typed character still goes last, after the other changes.
   Screen coloured = typed;
   write(coloured, 0, 4, "m", kLightGrey, kCyan);
   write(coloured, 2, 5, "88");
-  EXPECT_EQ(output.update(&typed, coloured, 0, 0, 3, 12, Cursor{0, 5}), "<2;5>88<0;4><b6>m");
+  EXPECT_EQ(output.update({coloured, &typed, 0, 0, 3, 12, Cursor{0, 5}}), "<2;5>88<0;4><b6>m");
 }
 
 // A red changed byte in the grey block after black on cyan took two strings of colour.
 TEST(TerminalOutput, BothColoursChangedTogetherGoInOneRendition) {
-  TerminalCodes codes = marked_codes();
+  TerminalDescription codes = marked_description();
   codes.fore = [](int colour) { return "\033[3" + std::to_string(colour) + "m"; };
   codes.back = [](int colour) { return "\033[4" + std::to_string(colour) + "m"; };
   Screen screen(1, 3);
   screen.clear({'a', kBlack, kCyan});
   screen.put(0, 1, {'b', kRed, kLightGrey});
   screen.put(0, 2, {'c', kBlack, kLightGrey});
-  TerminalOutput output(codes, ColourMode::kSixteen, false);
-  EXPECT_EQ(output.update(nullptr, screen, 0, 0, 1, 3, std::nullopt), "<0;0><0>\033[30;46ma\033[31;47mb\033[30mc");
+  TerminalOutput output(codes, false);
+  EXPECT_EQ(output.update({screen, nullptr, 0, 0, 1, 3, std::nullopt}), "<0;0><0>\033[30;46ma\033[31;47mb\033[30mc");
 }
 
 TEST(TerminalOutput, AttributesAreTurnedOffByAResetThatTakesTheColoursWithIt) {
@@ -145,9 +146,9 @@ TEST(TerminalOutput, WithoutAMoveWithinTheRowEveryMoveIsAFullOne) {
   Screen next = front;
   write(next, 2, 0, "a");
   write(next, 2, 9, "b");
-  TerminalOutput output(marked_codes(false), ColourMode::kSixteen, false);
-  output.update(nullptr, front, 0, 0, 3, 12, std::nullopt);
-  EXPECT_EQ(output.update(&front, next, 0, 0, 3, 12, std::nullopt), "<2;0>a<2;9>b");
+  TerminalOutput output(marked_description(ColourMode::kSixteen, false), false);
+  output.update({front, nullptr, 0, 0, 3, 12, std::nullopt});
+  EXPECT_EQ(output.update({next, &front, 0, 0, 3, 12, std::nullopt}), "<2;0>a<2;9>b");
 }
 
 }  // namespace

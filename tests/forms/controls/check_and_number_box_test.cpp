@@ -10,6 +10,7 @@
 #include "forms/controls/command_button.h"
 #include "forms/controls/form.h"
 #include "forms/controls/number_box.h"
+#include "forms/core/text.h"
 #include "forms/terminal/headless_backend.h"
 
 namespace forms {

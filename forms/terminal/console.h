@@ -57,8 +57,4 @@ class Console {
 // that are no UTF-8 become "\xHH", a backslash "\\"; the rest stays as it is.
 std::string visible_text(std::string_view host_text);
 
-// The command tail: the words after the program name joined by one blank, in code page 850,
-// without leading blanks, a-z in upper case.
-std::string command_tail(int argc, const char* const* argv);
-
 }  // namespace forms

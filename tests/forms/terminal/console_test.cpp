@@ -1,4 +1,4 @@
-#include "forms/controls/console.h"
+#include "forms/terminal/console.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -130,30 +130,6 @@ TEST(VisibleText, ControlBytesAndBrokenUtf8BecomeEscapes) {
       {"back\\slash", "back\\\\slash"},
   };
   for (const Case& c : cases) EXPECT_EQ(visible_text(c.host), c.shown) << testing::PrintToString(c.host);
-}
-
-TEST(CommandTail, IsTheWordsAfterTheProgramNameInUpperCase) {
-  struct Case {
-    std::vector<const char*> words;  // after the program name
-    std::string expected;
-  };
-  const std::vector<Case> cases = {
-      {{}, ""},
-      {{"file.bin"}, "FILE.BIN"},
-      {{"   "}, ""},
-      {{"", "", "data.txt"}, "DATA.TXT"},   // empty words leave blanks, dropped as leading
-      {{"my", "file"}, "MY FILE"},
-      {{"  a b  "}, "A B  "},               // trailing blanks stay
-      {{"~/Data/x.bin"}, "~/DATA/X.BIN"},
-      {{"\xC3\xA9t\xC3\xA9"}, "\x82T\x82"}, // accented letters are left for the caller
-      {{"\xE2\x82\xAC.txt"}, "?.TXT"},
-      {{"\ttab"}, "\tTAB"},                 // only blanks are dropped
-  };
-  for (const Case& c : cases) {
-    std::vector<const char*> argv = {"korvex"};
-    argv.insert(argv.end(), c.words.begin(), c.words.end());
-    EXPECT_EQ(command_tail(static_cast<int>(argv.size()), argv.data()), c.expected) << c.expected;
-  }
 }
 
 }  // namespace

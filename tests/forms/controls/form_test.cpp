@@ -189,7 +189,7 @@ TEST_F(FormTest, EnterPressesTheDefaultButtonAndEscTheCancelButtonWithoutMovingT
 class Toggle : public Control {
  public:
   // Its kind is any: the form never asks for it.
-  explicit Toggle(Log& log) : Control(ControlKind::kLabel, "tglKeep"), log_(log) { set_caption("&Keep"); }
+  explicit Toggle(Log& log) : Control("tglKeep"), log_(log) { set_caption("&Keep"); }
   bool takes_focus() const override { return true; }
   bool wants_enter() const override { return true; }
   bool press_access_key() override {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -6,11 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "forms/core/errors.h"
 #include "forms/dos/channels.h"
+#include "forms/dos/host_fs_wrapper.h"
 #include "forms/dos/journal.h"
 #include "forms/dos/temporary_names.h"
 #include "tests/support/dos_name.h"
@@ -51,13 +54,47 @@ void write_back(HostFs& host, const std::string& path) {
   channels.close(2);
 }
 
+// A file system that reports the file at one device and inode as another (as when a new
+// file takes the inode of one removed), and, when asked, keeps no birth times.
+class IdentityFs : public HostFsWrapper {
+ public:
+  IdentityFs(HostFs& inner, const struct stat& shown_as, const std::string& path, bool birth_times)
+      : HostFsWrapper(inner), shown_as_(shown_as), birth_times_(birth_times) {
+    EXPECT_EQ(::stat(path.c_str(), &real_), 0);
+  }
+  int fstat(int fd, struct stat& info) override { return shown(HostFsWrapper::fstat(fd, info), info); }
+  int fstatat(int dir, const std::string& name, struct stat& info, int flags) override {
+    return shown(HostFsWrapper::fstatat(dir, name, info, flags), info);
+  }
+  int birth_time(int fd, struct timespec& born) override {
+    return birth_times_ ? HostFsWrapper::birth_time(fd, born) : ENODATA;
+  }
+
+ private:
+  int shown(int error, struct stat& info) const {
+    if (error == 0 && info.st_dev == real_.st_dev && info.st_ino == real_.st_ino) {
+      info.st_dev = shown_as_.st_dev;
+      info.st_ino = shown_as_.st_ino;
+    }
+    return error;
+  }
+  struct stat shown_as_ {};
+  struct stat real_ {};
+  bool birth_times_;
+};
+
 // The same write in a child process ended as by kill -9 at the chosen write (counted among
-// the writes from the first), `written_first` bytes into it; as "nobody" when asked.
-void cut_short(const std::string& path, std::size_t write, std::size_t written_first, bool unprivileged = false) {
+// the writes from the first), `written_first` bytes into it; as "nobody" when asked, and on a
+// file system that keeps no birth times when asked.
+void cut_short(const std::string& path, std::size_t write, std::size_t written_first, bool unprivileged = false,
+               bool birth_times = true) {
   const pid_t child = ::fork();
   if (child == 0) {
     const auto run = [&] {
-      FaultFs faults(real_host_fs());
+      struct stat itself {};
+      ::stat(path.c_str(), &itself);
+      IdentityFs seen(real_host_fs(), itself, path, birth_times);
+      FaultFs faults(seen);
       std::size_t writes = 0;
       faults.on_call = [&](const std::string& kind) {
         if (kind != "pwrite" || writes++ != write) return;
@@ -74,11 +111,22 @@ void cut_short(const std::string& path, std::size_t write, std::size_t written_f
   ASSERT_EQ(WEXITSTATUS(status), FaultFs::kDied);
 }
 
-// The next open: true when it put the file back.
-bool open_again(const std::string& path) {
-  DosFileSystem dos(real_host_fs());
-  FileChannels channels(dos, real_host_fs());
+// The next open, through `host`.
+InterruptedWrite reopen(HostFs& host, const std::string& path) {
+  DosFileSystem dos(host);
+  FileChannels channels(dos, host);
   return channels.undo_interrupted_write(channels.resolve(path));
+}
+
+// The next open: true when it put the file back.
+bool open_again(const std::string& path) { return reopen(real_host_fs(), path) == InterruptedWrite::kPutBack; }
+
+bool keeps_birth_times(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct timespec born {};
+  const bool kept = real_host_fs().birth_time(fd, born) == 0;
+  ::close(fd);
+  return kept;
 }
 
 class JournalTest : public testing::Test {
@@ -116,6 +164,79 @@ TEST_F(JournalTest, AWholeJournalPutsTheFileBackAndATornOneIsOnlyRemoved) {
   write_back(real_host_fs(), path);
   EXPECT_EQ(file_bytes(path), kNew);
   EXPECT_EQ(names_in(temp_.path()), (std::vector<std::string>{"data.bin", "state"})) << "a finished write leaves none";
+}
+
+// What happens to the file between the cut write and the next open, and what that open
+// must do. A journal is named by device and inode only, and a new file often takes the
+// inode of one removed: the journal goes back only into the file it was written for, as
+// the cut write left it.
+struct Afterwards {
+  const char* what;
+  std::function<void(const TempDir&)> happen;
+  bool birth_times;           // the file system keeps them
+  const char* opened;         // the name opened next
+  InterruptedWrite expected;
+  std::string bytes;          // the file opened, afterwards
+  bool journal_kept;
+};
+
+TEST_F(JournalTest, AJournalGoesBackOnlyIntoTheFileItWasWrittenFor) {
+  const std::string cut = "0123ABCD89";  // kOld with the write cut short four bytes in
+  const auto replaced_by = [](std::string bytes) {
+    return [bytes](const TempDir& temp) {
+      ASSERT_EQ(::unlink(temp.file("data.bin").c_str()), 0);
+      temp.write("data.bin", bytes);
+    };
+  };
+  const auto renamed = [](const TempDir& temp) {
+    ASSERT_EQ(::rename(temp.file("data.bin").c_str(), temp.file("other.bin").c_str()), 0);
+  };
+  const auto nothing = [](const TempDir&) {};
+  const std::vector<Afterwards> table = {
+      {"replaced by a new file", replaced_by("a new file"), true, "data.bin", InterruptedWrite::kNone, "a new file",
+       false},
+      {"replaced by a new file, no birth times", replaced_by("a new file"), false, "data.bin",
+       InterruptedWrite::kChangedSince, "a new file", false},
+      {"replaced by a copy of what the cut left", replaced_by(cut), true, "data.bin", InterruptedWrite::kNone, cut,
+       false},
+      {"written again in place by another program", [](const TempDir& temp) { temp.write("data.bin", "XYZ"); }, true,
+       "data.bin", InterruptedWrite::kChangedSince, "XYZ", false},
+      {"renamed", renamed, true, "other.bin", InterruptedWrite::kPutBack, kOld, false},
+      {"renamed, no birth times", renamed, false, "other.bin", InterruptedWrite::kNone, cut, true},
+      {"left alone, no birth times", nothing, false, "data.bin", InterruptedWrite::kPutBack, kOld, false},
+  };
+  for (const Afterwards& row : table) {
+    SCOPED_TRACE(row.what);
+    const TempDir temp;
+    const std::string path = temp.write("data.bin", kOld);
+    if (row.birth_times && !keeps_birth_times(path)) {
+      std::cout << "skipped \"" << row.what << "\": this file system keeps no birth times\n";
+      continue;
+    }
+    struct stat written {};
+    ASSERT_EQ(::stat(path.c_str(), &written), 0);
+    cut_short(path, 1, 4, false, row.birth_times);
+    ASSERT_EQ(file_bytes(path), cut);
+    row.happen(temp);
+    const std::string opened = temp.file(row.opened);
+    IdentityFs host(real_host_fs(), written, opened, row.birth_times);
+    const std::string journal = temp.file(journal_name(written.st_dev, written.st_ino));
+    ASSERT_TRUE(std::filesystem::exists(journal));
+
+    EXPECT_EQ(reopen(host, opened), row.expected);
+    EXPECT_EQ(file_bytes(opened), row.bytes);
+    EXPECT_EQ(std::filesystem::exists(journal), row.journal_kept);
+  }
+}
+
+// A journal of an earlier layout cannot be read, but it is not torn either: it stays.
+TEST_F(JournalTest, AJournalOfAnotherLayoutIsLeftAlone) {
+  const std::string path = temp_.write("data.bin", kOld);
+  const std::string journal = temp_.write(journal_of(path), "KORVEXJ1" + std::string(56, '\0'));
+  ASSERT_EQ(::chmod(journal.c_str(), 0600), 0);
+  EXPECT_EQ(reopen(real_host_fs(), path), InterruptedWrite::kNone);
+  EXPECT_EQ(file_bytes(path), kOld);
+  EXPECT_TRUE(std::filesystem::exists(journal));
 }
 
 TEST_F(JournalTest, AJournalOfAnotherUserIsLeftAlone) {
