@@ -153,7 +153,7 @@ class TextBox : public Control {
   bool apply_hex_key(const Event& event, bool after_pasted_cr, bool from_byte_code);
   static bool is_column_switch(const Event& event);  // Ctrl+T
   void refuse() const;  // a beep for a key the box does not take
-  bool apply_hex_edit(const HexEdit& edit, TextEdit::Kind kind);
+  bool apply_hex_edit(const ByteEdit& edit, TextEdit::Kind kind);
   bool finish_hex_paste();
   void paint_hex(Painter& painter) const;
   std::optional<Cursor> hex_cursor() const;

@@ -83,7 +83,7 @@ bool TextBox::apply_hex_key(const Event& event, bool after_pasted_cr, bool from_
   return apply_key(event, after_pasted_cr, from_byte_code);
 }
 
-bool TextBox::apply_hex_edit(const HexEdit& edit, TextEdit::Kind kind) {
+bool TextBox::apply_hex_edit(const ByteEdit& edit, TextEdit::Kind kind) {
   const bool changed = replace(edit.from, edit.to, edit.bytes, kind);
   anchor_ = caret_ = edit.caret;
   digit_ = edit.digit;

@@ -102,7 +102,7 @@ TEST(HexEditing, DigitsReplaceTheHighThenTheLowDigitAndAddBytesPastTheEnd) {
   const std::string text = bytes({0x12, 0x34});
   struct Case {
     int from, to, caret, digit, value;
-    HexEdit edit;
+    ByteEdit edit;
   };
   const Case cases[] = {
       {0, 0, 0, 0, 0xA, {0, 1, bytes({0xA2}), 0, 1}},
@@ -121,7 +121,7 @@ TEST(HexEditing, BytesGoOverTheTextFromTheCaretOrInPlaceOfTheSelection) {
   struct Case {
     int from, to, caret;
     std::string bytes;
-    HexEdit edit;
+    ByteEdit edit;
   };
   const Case cases[] = {
       {1, 1, 1, "XY", {1, 3, "XY", 3, 0}},
@@ -132,7 +132,7 @@ TEST(HexEditing, BytesGoOverTheTextFromTheCaretOrInPlaceOfTheSelection) {
   for (const Case& c : cases) {
     EXPECT_EQ(bytes_over("abcd", c.from, c.to, c.caret, c.bytes), c.edit) << c.from << "-" << c.to << " " << c.bytes;
   }
-  EXPECT_EQ(zero_byte_at(2), (HexEdit{2, 2, bytes({0}), 2, 0}));
+  EXPECT_EQ(zero_byte_at(2), (ByteEdit{2, 2, bytes({0}), 2, 0}));
 }
 
 // Cells with their own colours, as a hex row is painted, are clipped as a text is.
